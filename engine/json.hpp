@@ -1,0 +1,23 @@
+#pragma once
+// JSON values that keep member order, and the text form used by every file the system writes.
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+namespace velmo {
+
+using Json = nlohmann::ordered_json;
+
+// The shortest decimal text that reads back as the same double, in the form
+// JavaScript gives it: integral values without a fraction ("5", "-0.5", "1e+21").
+std::string formatNumber(double value);
+
+// Writes `value` as JSON text. indent 0 gives the compact form without any spaces;
+// otherwise every member and element goes on its own line, indented by `indent`
+// spaces per level, with empty objects and arrays as "{}" and "[]". Non-UTF-8 bytes
+// in strings become U+FFFD so that the text always reads back; non-finite numbers
+// are written as null.
+std::string toJsonText(const Json& value, int indent = 0);
+
+}  // namespace velmo

@@ -1,0 +1,23 @@
+#pragma once
+// The one way the program writes files.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace velmo {
+
+// Writes `bytes` to `path` whole or not at all: the content goes to a temporary file
+// in the target's folder that is then renamed over the target, so a failure or a crash
+// leaves the old file as it was. The path is used as given; no folder is created.
+// Returns nothing on success, else the system's error text, for example
+// "No such file or directory (os error 2)".
+std::optional<std::string> write_file_bytes(const std::string& path, std::string_view bytes);
+
+// Reads a whole file; nothing on failure, with the error text in `error`.
+std::optional<std::string> readFileBytes(const std::string& path, std::string* error = nullptr);
+
+// "Description (os error N)" for an errno value.
+std::string osErrorText(int errnum);
+
+}  // namespace velmo

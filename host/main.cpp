@@ -1,0 +1,8 @@
+#include "host/cli.hpp"
+
+#include <iostream>
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    return velmo::runCommandLine(args, std::cout, std::cerr);
+}

@@ -1,0 +1,134 @@
+#include "project/page.hpp"
+
+#include <cmath>
+#include <random>
+
+namespace velmo {
+
+namespace {
+
+const Json* member(const Json& data, const char* key) {
+    if (!data.is_object()) return nullptr;
+    const auto it = data.find(key);
+    return it == data.end() ? nullptr : &*it;
+}
+
+// A usable text member: a non-empty string of sensible length.
+std::optional<std::string> textMember(const Json& data, const char* key) {
+    const Json* v = member(data, key);
+    if (!v || !v->is_string()) return std::nullopt;
+    const auto& s = v->get_ref<const std::string&>();
+    if (s.empty() || s.size() > kMaxColorText) return std::nullopt;
+    return s;
+}
+
+}  // namespace
+
+std::optional<std::string> Page::id() const {
+    const Json* v = member(data, "id");
+    if (!v || !v->is_string()) return std::nullopt;
+    return v->get<std::string>();
+}
+
+std::string Page::templateId() const {
+    const Json* v = member(data, "templateId");
+    return v && v->is_string() ? v->get<std::string>() : std::string();
+}
+
+std::string Page::name() const {
+    const Json* v = member(data, "name");
+    return v && v->is_string() ? v->get<std::string>() : std::string();
+}
+
+std::string Page::format() const {
+    const Json* v = member(data, "format");
+    return v && v->is_string() && *v == "a4" ? "a4" : "a5";
+}
+
+bool Page::landscape() const {
+    const Json* v = member(data, "orientation");
+    return v && v->is_string() && *v == "landscape";
+}
+
+std::string Page::ink() const { return textMember(data, "color").value_or(std::string(kDefaultInk)); }
+
+std::string Page::paper() const {
+    return textMember(data, "bg").value_or(std::string(kDefaultPaper));
+}
+
+double Page::lineWeight() const {
+    const Json* v = member(data, "weight");
+    if (!v || !v->is_number()) return kDefaultWeight;
+    const double w = v->get<double>();
+    return w == 0 || !std::isfinite(w) ? kDefaultWeight : w;
+}
+
+Json Page::params() const {
+    const Json* v = member(data, "params");
+    return v && v->is_object() ? *v : Json::object();
+}
+
+bool Page::has(const std::string& key) const { return member(data, key.c_str()) != nullptr; }
+
+void Page::set(const std::string& key, Json value) {
+    if (!data.is_object()) data = Json::object();
+    data[key] = std::move(value);
+}
+
+PageSize pageSize(const Page& page) {
+    const PageFormat& f = page.format() == "a4" ? pageFormats[1] : pageFormats[0];
+    return page.landscape() ? PageSize{f.height, f.width} : PageSize{f.width, f.height};
+}
+
+PageSize pdfPageSize(const Page& page) {
+    // PDF sheets are named sizes in points; builds receive them in millimetres.
+    constexpr double k = 72.0 / 25.4;
+    const bool a4 = page.format() == "a4";
+    const double w = (a4 ? 595.28 : 419.53) / k;
+    const double h = (a4 ? 841.89 : 595.28) / k;
+    return page.landscape() ? PageSize{h, w} : PageSize{w, h};
+}
+
+std::string newId() {
+    static constexpr char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    thread_local std::mt19937_64 rng{std::random_device{}()};
+    std::uniform_int_distribution<int> pick(0, 35);
+    std::string id(8, '0');
+    for (char& c : id) c = digits[pick(rng)];
+    return id;
+}
+
+std::optional<Page> makePage(const std::string& templateId, const Json& overrides) {
+    const Template* t = findTemplate(templateId);
+    if (!t) return std::nullopt;
+    Page p;
+    p.data = {{"id", newId()},
+              {"templateId", templateId},
+              {"name", t->label},
+              {"format", "a5"},
+              {"orientation", "portrait"},
+              {"color", kDefaultInk},
+              {"bg", kDefaultPaper},
+              {"weight", kDefaultWeight},
+              {"params", t->defaultParams}};
+    if (overrides.is_object())
+        for (const auto& [key, value] : overrides.items()) p.data[key] = value;
+    return p;
+}
+
+PageBuild pageBuildArgs(const Page& page) {
+    PageBuild b;
+    b.tmpl = findTemplate(page.templateId());
+    if (b.tmpl) b.params = resolveParams(*b.tmpl, page.params());
+    b.ink = page.ink();
+    b.weight = page.lineWeight();
+    return b;
+}
+
+std::optional<Primitives> buildPage(const Page& page, PageSize size, double weight) {
+    const PageBuild b = pageBuildArgs(page);
+    if (!b.tmpl) return Primitives{};
+    return runBuild(*b.tmpl, size.width, size.height, b.params, b.ink, weight);
+}
+
+}  // namespace velmo

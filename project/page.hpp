@@ -1,0 +1,86 @@
+#pragma once
+// A page of a project: a value that names a template and carries its settings.
+
+#include "engine/json.hpp"
+#include "engine/primitive.hpp"
+#include "engine/template.hpp"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmo {
+
+inline constexpr std::string_view kDefaultInk = "#7AA5D2";
+inline constexpr std::string_view kDefaultPaper = "#FFFFFF";
+inline constexpr double kDefaultWeight = 0.2;
+
+// A page holds its members exactly as given, in their order and with whatever JSON
+// type they have: pages read from a file are written back unchanged. Pages made here
+// hold id, templateId, name, format, orientation, color, bg, weight, params in that
+// order. The readers below apply the fall-backs for missing or unusable members.
+struct Page {
+    Json data = Json::object();
+
+    std::optional<std::string> id() const;  // none unless a string
+    std::string templateId() const;         // empty unless a string
+    std::string name() const;
+    std::string format() const;             // "a5" unless "a4"
+    bool landscape() const;                 // only exactly "landscape"
+    std::string ink() const;                // color, else "#7AA5D2"
+    std::string paper() const;              // bg, else "#FFFFFF"
+    double lineWeight() const;              // weight, else 0.2 (zero counts as missing)
+    Json params() const;                    // the stored map, or an empty one
+
+    bool has(const std::string& member) const;
+    // Replaces a member in place, or appends it; a page that is not an object becomes one.
+    void set(const std::string& member, Json value);
+
+    bool operator==(const Page&) const = default;
+};
+
+struct PageFormat {
+    std::string_view id;
+    double width;
+    double height;
+    std::string_view label;
+};
+
+inline constexpr PageFormat pageFormats[] = {
+    {"a5", 148, 210, "A5"},
+    {"a4", 210, 297, "A4"},
+};
+
+struct PageSize {
+    double width = 0, height = 0;
+    bool operator==(const PageSize&) const = default;
+};
+
+// The size a page is built and shown at: its format, swapped for landscape.
+PageSize pageSize(const Page& page);
+// The size of the page's sheet in an exported PDF (419.53 x 595.28 pt for A5), in mm.
+PageSize pdfPageSize(const Page& page);
+
+// Eight random characters of "0"-"9" and "a"-"z".
+std::string newId();
+
+// A new page of the given template with the default members, each replaced by the
+// member of the same name in `overrides`. Nothing when the template is unknown.
+std::optional<Page> makePage(const std::string& templateId = "dots",
+                             const Json& overrides = Json::object());
+
+// The build arguments of a page: its template, resolved parameters, ink and weight.
+struct PageBuild {
+    const Template* tmpl = nullptr;  // none for an unknown template id
+    Json params;
+    std::string ink;
+    double weight = kDefaultWeight;
+};
+PageBuild pageBuildArgs(const Page& page);
+
+// Builds a page at the given size with the given line weight. An unknown template
+// yields an empty list; a page too dense to draw yields nothing.
+std::optional<Primitives> buildPage(const Page& page, PageSize size, double weight);
+
+}  // namespace velmo

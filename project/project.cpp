@@ -1,0 +1,23 @@
+#include "project/project.hpp"
+
+namespace velmo {
+
+std::vector<Page> expandPreset(const Preset& preset) {
+    std::vector<Page> pages;
+    for (const PresetPage& pp : preset.pages) {
+        const Template* t = findTemplate(pp.templateId);
+        if (!t) continue;  // the built-in presets name only registered templates
+        Json params = t->defaultParams;
+        for (const auto& [key, value] : pp.params.items()) params[key] = value;
+        const std::string name = pp.name.empty() ? t->label : pp.name;
+        pages.push_back(*makePage(pp.templateId, {{"name", name}, {"params", std::move(params)}}));
+    }
+    return pages;
+}
+
+Project startupProject(std::optional<Project> autosaved) {
+    if (autosaved) return std::move(*autosaved);
+    return Project{std::string(kDefaultProjectName), expandPreset(startupPreset())};
+}
+
+}  // namespace velmo

@@ -1,0 +1,29 @@
+#pragma once
+// A project (name and pages), the preset expansion and the start-up state.
+
+#include "engine/presets.hpp"
+#include "project/page.hpp"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velmo {
+
+inline constexpr std::string_view kDefaultProjectName = "my-project";
+
+struct Project {
+    std::string filename{kDefaultProjectName};
+    std::vector<Page> pages;
+    bool operator==(const Project&) const = default;
+};
+
+// One new page per preset page, in order, each with the template's defaults overlaid
+// by the preset's parameters and named by the preset or after the template's label.
+std::vector<Page> expandPreset(const Preset& preset);
+
+// The project the editor starts with: the autosaved one when there is one, otherwise
+// the start-up preset under the name "my-project".
+Project startupProject(std::optional<Project> autosaved);
+
+}  // namespace velmo

@@ -1,0 +1,185 @@
+#include "project/store.hpp"
+
+#include <algorithm>
+
+namespace velmo {
+
+ProjectStore::ProjectStore(Project project)
+    : pages_(std::move(project.pages)), filename_(std::move(project.filename)) {
+    if (!pages_.empty()) selId_ = pages_.front().id();
+}
+
+int ProjectStore::selIdx() const {
+    if (!selId_) return -1;
+    for (std::size_t i = 0; i < pages_.size(); ++i)
+        if (pages_[i].id() == selId_) return static_cast<int>(i);
+    return -1;
+}
+
+const Page* ProjectStore::selected() const {
+    const int i = selIdx();
+    return i < 0 ? nullptr : &pages_[static_cast<std::size_t>(i)];
+}
+
+void ProjectStore::setFilename(std::string name) {
+    if (name == filename_) return;
+    filename_ = std::move(name);
+    changed(FilenameChanged);
+}
+
+void ProjectStore::select(std::optional<std::string> id) { setSelection(std::move(id)); }
+
+void ProjectStore::updatePage(const Page& page) {
+    const auto id = page.id();
+    if (!id) return;
+    std::vector<Page> next = pages_;
+    for (Page& p : next)
+        if (p.id() == id) p = page;
+    setPages(std::move(next));
+}
+
+void ProjectStore::setParam(const std::string& key, const Json& value) {
+    const Page* sel = selected();
+    if (!sel) return;
+    Page copy = *sel;
+    Json params = copy.params();
+    params[key] = value;
+    copy.set("params", std::move(params));
+    updatePage(copy);
+}
+
+void ProjectStore::addPage(const std::string& templateId) {
+    const Page* sel = selected();
+    const Json defaults = {{"format", "a5"},
+                           {"orientation", "portrait"},
+                           {"color", kDefaultInk},
+                           {"bg", kDefaultPaper},
+                           {"weight", kDefaultWeight}};
+    Json overrides = Json::object();
+    for (const auto& [key, value] : defaults.items())
+        overrides[key] = sel && sel->has(key) ? sel->data.at(key) : value;
+    auto page = makePage(templateId, overrides);
+    if (!page) return;
+    const std::optional<std::string> newSel = page->id();
+    std::vector<Page> next = pages_;
+    const int i = selIdx();
+    next.insert(i < 0 ? next.end() : next.begin() + i + 1, std::move(*page));
+    Batch batch(*this);
+    setPages(std::move(next));
+    setSelection(newSel);
+}
+
+void ProjectStore::duplicatePage() {
+    const int i = selIdx();
+    if (i < 0) return;
+    Page copy = pages_[static_cast<std::size_t>(i)];
+    const std::string id = newId();
+    copy.set("id", id);
+    std::vector<Page> next = pages_;
+    next.insert(next.begin() + i + 1, std::move(copy));
+    Batch batch(*this);
+    setPages(std::move(next));
+    setSelection(id);
+}
+
+void ProjectStore::deletePage() {
+    const int i = selIdx();
+    if (i < 0 || pages_.size() <= 1) return;
+    const int n = static_cast<int>(pages_.size());
+    const auto id = selId_;
+    std::vector<Page> next;
+    for (const Page& p : pages_)
+        if (p.id() != id) next.push_back(p);
+    const int pos = std::min(i, n - 2);
+    std::optional<std::string> newSel;
+    if (pos >= 0 && pos < static_cast<int>(next.size()))
+        newSel = next[static_cast<std::size_t>(pos)].id();
+    Batch batch(*this);
+    setPages(std::move(next));
+    setSelection(newSel);
+}
+
+void ProjectStore::reorder(int from, int to) {
+    const int n = static_cast<int>(pages_.size());
+    // Positions outside the list are not the page list's to give; ignore them.
+    if (from == to || from < 0 || from >= n || to < 0) return;
+    std::vector<Page> next = pages_;
+    Page moved = std::move(next[static_cast<std::size_t>(from)]);
+    next.erase(next.begin() + from);
+    next.insert(next.begin() + std::min(to, n - 1), std::move(moved));
+    setPages(std::move(next));
+}
+
+void ProjectStore::applyPreset(const Preset& preset) {
+    std::vector<Page> next = expandPreset(preset);
+    std::optional<std::string> newSel = next.empty() ? std::nullopt : next.front().id();
+    Batch batch(*this);
+    setPages(std::move(next));
+    setSelection(std::move(newSel));
+}
+
+void ProjectStore::loadProject(Project project) {
+    std::optional<std::string> newSel =
+        project.pages.empty() ? std::nullopt : project.pages.front().id();
+    Batch batch(*this);
+    setPages(std::move(project.pages));
+    setSelection(std::move(newSel));
+    setFilename(std::move(project.filename));
+}
+
+void ProjectStore::newProject() {
+    std::vector<Page> next = {*makePage("dots")};
+    std::optional<std::string> newSel = next.front().id();
+    Batch batch(*this);
+    setPages(std::move(next));
+    setSelection(std::move(newSel));
+    setFilename(std::string(kDefaultProjectName));
+}
+
+void ProjectStore::setHandle(const std::string& key, double x, double y, double pageWidth,
+                             double pageHeight) {
+    const Page* sel = selected();
+    if (!sel) return;
+    const Template* t = findTemplate(sel->templateId());
+    if (!t || !t->setHandle) return;
+    Page copy = *sel;
+    copy.set("params", t->setHandle(resolveParams(*t, sel->params()), key, x, y, pageWidth,
+                                    pageHeight));
+    updatePage(copy);
+}
+
+int ProjectStore::subscribe(Observer observer) {
+    const int token = nextToken_++;
+    observers_.emplace(token, std::move(observer));
+    return token;
+}
+
+void ProjectStore::unsubscribe(int token) { observers_.erase(token); }
+
+void ProjectStore::setPages(std::vector<Page> pages) {
+    if (pages == pages_) return;
+    pages_ = std::move(pages);
+    changed(PagesChanged);
+}
+
+void ProjectStore::setSelection(std::optional<std::string> id) {
+    if (id == selId_) return;
+    selId_ = std::move(id);
+    changed(SelectionChanged);
+}
+
+void ProjectStore::changed(unsigned what) {
+    pending_ |= what;
+    if (batchDepth_ == 0) flush();
+}
+
+void ProjectStore::flush() {
+    const unsigned what = pending_;
+    pending_ = 0;
+    if (what == 0) return;
+    // Copy so that an observer may unsubscribe while being called.
+    const auto observers = observers_;
+    for (const auto& [token, observer] : observers) observer(what);
+}
+
+}  // namespace velmo

@@ -1,0 +1,174 @@
+// The `velmo` command line, run as a person runs it.
+
+#include "project/document.hpp"
+
+#include "support/run_process.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace velmo {
+namespace {
+
+using testing::readFile;
+using testing::runProcess;
+using testing::TempDir;
+using testing::writeFile;
+
+testing::ProcessResult velmo(const std::vector<std::string>& args) {
+    return runProcess(VELMO_BIN, args);
+}
+
+std::vector<Json> jsonLines(const std::string& text) {
+    std::vector<Json> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(Json::parse(line));
+    return out;
+}
+
+TEST(CommandLine, NewBulletThenPrimitivesPrintsEveryPage) {
+    TempDir dir;
+    const std::string file = dir / "b.vlmo";
+    const auto made = velmo({"new", "--preset", "bullet", "-o", file});
+    ASSERT_EQ(made.status, 0) << made.err;
+    const auto project = projectFromJson(readFile(file)).project;
+    ASSERT_TRUE(project);
+    EXPECT_EQ(project->filename, "My project");  // what the new-project dialog starts with
+
+    const auto listed = velmo({"primitives", file});
+    ASSERT_EQ(listed.status, 0) << listed.err;
+    const auto lines = jsonLines(listed.out);
+    ASSERT_EQ(lines.size(), 20u);
+    EXPECT_EQ(lines[0]["page"], 1);
+    EXPECT_EQ(lines[0]["templateId"], "grid");
+    EXPECT_EQ(lines[0]["width"], 148);
+    EXPECT_EQ(lines[0]["height"], 210);
+    // Spacing 5 in margins of 14: 24 cells across, 36 down.
+    EXPECT_EQ(lines[0]["primitives"].size(), 25u + 37u);
+    EXPECT_EQ(lines[0]["primitives"][0], Json::parse(R"({"k":"line","x1":14,"y1":15,"x2":14,"y2":195})"));
+    for (int i = 1; i < 19; ++i) {
+        EXPECT_EQ(lines[i]["templateId"], "dots");
+        EXPECT_EQ(lines[i]["primitives"].size(), 26u * 38u);
+    }
+    EXPECT_EQ(lines[1]["primitives"][0],
+              Json::parse(R"({"k":"circle","cx":11.5,"cy":12.5,"r":0.5,"fill":"#7AA5D2"})"));
+    EXPECT_EQ(lines[19]["page"], 20);
+}
+
+TEST(CommandLine, PrimitivesOfOnePageAtThePdfSize) {
+    TempDir dir;
+    const std::string file = dir / "p.vlmo";
+    writeFile(file, R"({"pages":[{"templateId":"grid"},
+        {"templateId":"dots","format":"a4","orientation":"landscape","params":{"border":1}}]})");
+    const auto r = velmo({"primitives", file, "--page", "2", "--pdf-size"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto lines = jsonLines(r.out);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]["page"], 2);
+    EXPECT_NEAR(lines[0]["width"].get<double>(), 297.00008, 1e-5);
+    EXPECT_NEAR(lines[0]["height"].get<double>(), 210.00156, 1e-5);
+    const Json& rect = lines[0]["primitives"].back();
+    EXPECT_EQ(rect["k"], "rect");
+    EXPECT_EQ(rect["stroke"], "#7AA5D2");
+    EXPECT_EQ(rect["weight"], 0.24);
+    EXPECT_FALSE(rect.contains("fill"));
+}
+
+TEST(CommandLine, RefusedInputsExitOneWithOneLineNamingTheFile) {
+    TempDir dir;
+    struct Case {
+        const char* name;
+        const char* content;  // nullptr: no file at all
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"empty-pages.vlmo", R"({"pages": []})", "The file does not contain a valid Velmo Studio project."},
+        {"array.vlmo", "[]", "The file does not contain a valid Velmo Studio project."},
+        {"broken.vlmo", "{\"pages\": [", "parse error"},
+        {"missing.vlmo", nullptr, "No such file or directory (os error 2)"},
+        {"dense.vlmo", R"({"pages":[{"templateId":"grid"},{"templateId":"grid","params":{"spacing":1e-9,"snap":0}}]})",
+         "page 2: the page is too dense to draw"},
+    };
+    for (const auto& c : cases) {
+        const std::string file = dir / c.name;
+        if (c.content) writeFile(file, c.content);
+        const auto r = velmo({"primitives", file});
+        EXPECT_EQ(r.status, 1) << c.name;
+        EXPECT_EQ(r.out, "") << c.name;
+        EXPECT_EQ(r.err.find("velmo: " + file + ": "), 0u) << r.err;
+        EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+}
+
+TEST(CommandLine, NewNamesTheProjectAsTheDialogWould) {
+    TempDir dir;
+    struct Case {
+        std::vector<std::string> args;
+        std::string name;
+        std::size_t pages;
+    };
+    const Case cases[] = {
+        {{"--preset", "blank"}, "My project", 1},
+        {{"--preset", "blank", "--name", "  Trip  "}, "Trip", 1},
+        {{"--preset", "blank", "--name", "   "}, "My project", 1},
+        {{"--preset", "bullet", "--name", ""}, "Bullet Journal", 20},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"new"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.insert(args.end(), {"-o", dir / "n.vlmo"});
+        ASSERT_EQ(velmo(args).status, 0);
+        const auto project = projectFromJson(readFile(dir / "n.vlmo")).project;
+        ASSERT_TRUE(project);
+        EXPECT_EQ(project->filename, c.name);
+        EXPECT_EQ(project->pages.size(), c.pages);
+    }
+}
+
+TEST(CommandLine, UsageErrorsExitTwoAndWriteNothing) {
+    TempDir dir;
+    const std::string out = dir / "x.vlmo";
+    const std::vector<std::vector<std::string>> cases = {
+        {"new", "--preset", "spiral", "-o", out},
+        {"new", "--preset", "bullet"},
+        {"new", "-o", out},
+        {"new", "--preset"},
+        {"primitives"},
+        {"primitives", "a.vlmo", "b.vlmo"},
+        {"primitives", "a.vlmo", "--page", "0"},
+        {"primitives", "a.vlmo", "--page", "two"},
+        {"primitives", "a.vlmo", "--frobnicate"},
+        {"frobnicate"},
+    };
+    for (const auto& args : cases) {
+        const auto r = velmo(args);
+        EXPECT_EQ(r.status, 2) << args[0] << " " << r.err;
+        EXPECT_NE(r.err.find("velmo: "), std::string::npos);
+    }
+    EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+TEST(CommandLine, APageBeyondTheProjectIsAUsageError) {
+    TempDir dir;
+    writeFile(dir / "one.vlmo", R"({"pages":[{}]})");
+    EXPECT_EQ(velmo({"primitives", dir / "one.vlmo", "--page", "2"}).status, 2);
+}
+
+TEST(CommandLine, AFailedWriteLeavesNoFile) {
+    TempDir dir;
+    const auto r = velmo({"new", "--preset", "blank", "-o", dir / "missing/n.vlmo"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "velmo: " + (dir / "missing/n.vlmo") + ": No such file or directory (os error 2)\n");
+}
+
+TEST(CommandLine, HelpAndVersion) {
+    const auto help = velmo({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("velmo primitives FILE.vlmo"), std::string::npos);
+    EXPECT_EQ(velmo({"--version"}).out, "Velmo Studio 1.0.0\n");
+}
+
+}  // namespace
+}  // namespace velmo

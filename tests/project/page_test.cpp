@@ -1,0 +1,148 @@
+#include "project/page.hpp"
+#include "project/project.hpp"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace velmo {
+namespace {
+
+Page pageOf(const char* json) { return Page{Json::parse(json)}; }
+
+TEST(Page, MissingOrUnusableMembersReadWithTheirFallBacks) {
+    struct Case {
+        const char* name;
+        const char* json;
+        std::string format;
+        bool landscape;
+        std::string ink, paper;
+        double weight;
+    };
+    const Case cases[] = {
+        {"empty", "{}", "a5", false, "#7AA5D2", "#FFFFFF", 0.2},
+        {"all set", R"({"format":"a4","orientation":"landscape","color":"#D27A7A","bg":"#1A1A1A","weight":0.35})",
+         "a4", true, "#D27A7A", "#1A1A1A", 0.35},
+        {"empty texts, zero weight", R"({"format":"","orientation":"","color":"","bg":"","weight":0})",
+         "a5", false, "#7AA5D2", "#FFFFFF", 0.2},
+        {"other letter case", R"({"format":"A4","orientation":"Landscape"})", "a5", false, "#7AA5D2",
+         "#FFFFFF", 0.2},
+        {"wrong types", R"({"format":4,"orientation":true,"color":7,"bg":null,"weight":"0.5"})", "a5",
+         false, "#7AA5D2", "#FFFFFF", 0.2},
+        {"negative weight kept", R"({"weight":-1})", "a5", false, "#7AA5D2", "#FFFFFF", -1},
+        {"not an object", "5", "a5", false, "#7AA5D2", "#FFFFFF", 0.2},
+    };
+    for (const auto& c : cases) {
+        const Page p = pageOf(c.json);
+        EXPECT_EQ(p.format(), c.format) << c.name;
+        EXPECT_EQ(p.landscape(), c.landscape) << c.name;
+        EXPECT_EQ(p.ink(), c.ink) << c.name;
+        EXPECT_EQ(p.paper(), c.paper) << c.name;
+        EXPECT_EQ(p.lineWeight(), c.weight) << c.name;
+    }
+    EXPECT_EQ(pageOf(R"({"params":[1]})").params(), Json::object());
+    EXPECT_EQ(pageOf(R"({"id":5})").id(), std::nullopt);
+    const std::string longInk = R"({"color":")" + std::string(100, 'a') + "\"}";
+    EXPECT_EQ(pageOf(longInk.c_str()).ink(), "#7AA5D2");
+}
+
+TEST(Page, SizeFollowsFormatAndOrientation) {
+    struct Case {
+        const char* json;
+        PageSize size;
+    };
+    const Case cases[] = {
+        {"{}", {148, 210}},
+        {R"({"format":"a5","orientation":"landscape"})", {210, 148}},
+        {R"({"format":"a4"})", {210, 297}},
+        {R"({"format":"a4","orientation":"landscape"})", {297, 210}},
+        {R"({"format":"a3"})", {148, 210}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(pageSize(pageOf(c.json)), c.size) << c.json;
+}
+
+TEST(Page, PdfSheetsAreTheNamedSizesInPoints) {
+    const double k = 72 / 25.4;
+    const PageSize a5 = pdfPageSize(pageOf("{}"));
+    EXPECT_NEAR(a5.width, 148.00086, 1e-5);
+    EXPECT_NEAR(a5.height, 210.00156, 1e-5);
+    EXPECT_NEAR(a5.width * k, 419.53, 1e-9);
+    const PageSize a4l = pdfPageSize(pageOf(R"({"format":"a4","orientation":"landscape"})"));
+    EXPECT_NEAR(a4l.width * k, 841.89, 1e-9);
+    EXPECT_NEAR(a4l.height * k, 595.28, 1e-9);
+}
+
+TEST(Page, SetReplacesInPlaceOrAppends) {
+    Page p = pageOf(R"({"id":"a","name":"x","params":{}})");
+    p.set("name", "y");
+    p.set("extra", 1);
+    EXPECT_EQ(toJsonText(p.data), R"({"id":"a","name":"y","params":{},"extra":1})");
+    Page odd = pageOf("[1]");
+    odd.set("params", {{"spacing", 7}});
+    EXPECT_EQ(toJsonText(odd.data), R"({"params":{"spacing":7}})");
+}
+
+TEST(NewId, EightRandomBase36Characters) {
+    std::set<std::string> seen;
+    for (int i = 0; i < 1000; ++i) {
+        const std::string id = newId();
+        ASSERT_EQ(id.size(), 8u);
+        for (char c : id) ASSERT_TRUE((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z')) << id;
+        seen.insert(id);
+    }
+    EXPECT_EQ(seen.size(), 1000u);
+}
+
+TEST(MakePage, NineMembersInOrderWithOverridesInPlace) {
+    const auto p = makePage("grid", {{"format", "a4"}, {"weight", 0}});
+    ASSERT_TRUE(p);
+    std::vector<std::string> keys;
+    for (const auto& [k, v] : p->data.items()) keys.push_back(k);
+    EXPECT_EQ(keys, (std::vector<std::string>{"id", "templateId", "name", "format", "orientation",
+                                              "color", "bg", "weight", "params"}));
+    EXPECT_EQ(p->data["name"], "Grid");
+    EXPECT_EQ(p->data["format"], "a4");
+    EXPECT_EQ(p->data["weight"], 0);
+    EXPECT_EQ(p->data["params"], findTemplate("grid")->defaultParams);
+    EXPECT_EQ(makePage()->data["templateId"], "dots");
+    EXPECT_EQ(makePage()->data["name"], "Dots");
+    EXPECT_FALSE(makePage("spiral"));
+}
+
+TEST(ExpandPreset, BulletIsTwentyPagesWithDefaultsAndOverrides) {
+    const auto pages = expandPreset(startupPreset());
+    ASSERT_EQ(pages.size(), 20u);
+    EXPECT_EQ(pages.front().name(), "Index");
+    EXPECT_EQ(pages.back().name(), "Trackers");
+    EXPECT_EQ(pages.front().data["params"], Json({{"spacing", 5}, {"margin", 14}, {"snap", 1}}));
+    for (std::size_t i = 1; i < 19; ++i) {
+        EXPECT_EQ(pages[i].name(), "Dots");
+        EXPECT_EQ(pages[i].templateId(), "dots");
+        EXPECT_EQ(pages[i].data["params"]["dotSize"], 0.5);
+        EXPECT_EQ(pages[i].data["params"]["mode"], "square");
+    }
+    std::set<std::string> ids;
+    for (const Page& p : pages) {
+        EXPECT_EQ(p.format(), "a5");
+        EXPECT_EQ(p.data["color"], "#7AA5D2");
+        ids.insert(*p.id());
+    }
+    EXPECT_EQ(ids.size(), 20u);
+    EXPECT_EQ(startupPreset().description, "20 pages \u00B7 dots + index");
+}
+
+TEST(BuildPage, UsesTheResolvedParametersAndFallBacks) {
+    const Page grid = pageOf(R"({"templateId":"grid","params":{"spacing":10}})");
+    const auto prims = buildPage(grid, pageSize(grid), grid.lineWeight());
+    ASSERT_TRUE(prims);
+    EXPECT_EQ(prims->size(), 14u + 20u);  // 13 cells across, 19 down at spacing 10
+    const Page unknown = pageOf(R"({"templateId":"spiral"})");
+    EXPECT_TRUE(buildPage(unknown, pageSize(unknown), 0.2)->empty());
+    const Page dense = pageOf(R"({"templateId":"grid","params":{"spacing":1e-9,"snap":0}})");
+    EXPECT_FALSE(buildPage(dense, pageSize(dense), 0.2));
+    const Page dots = pageOf(R"({"templateId":"dots","color":""})");
+    EXPECT_EQ(std::get<Circle>(buildPage(dots, pageSize(dots), 0.2)->front()).fill, "#7AA5D2");
+}
+
+}  // namespace
+}  // namespace velmo

@@ -1,0 +1,244 @@
+#include "project/store.hpp"
+
+#include <gtest/gtest.h>
+
+namespace velmo {
+namespace {
+
+Page named(const std::string& id, const Json& extra = Json::object()) {
+    Page p{{{"id", id}, {"templateId", "dots"}, {"name", id}}};
+    for (const auto& [k, v] : extra.items()) p.set(k, v);
+    return p;
+}
+
+std::vector<std::string> ids(const ProjectStore& s) {
+    std::vector<std::string> out;
+    for (const Page& p : s.pages()) out.push_back(p.id().value_or("-"));
+    return out;
+}
+
+// Counts notifications and remembers the kinds of the last one.
+struct Recorder {
+    explicit Recorder(ProjectStore& s) {
+        s.subscribe([this](unsigned what) {
+            ++calls;
+            last = what;
+        });
+    }
+    int calls = 0;
+    unsigned last = 0;
+};
+
+ProjectStore abcde(int selected = 0) {
+    ProjectStore s(Project{"p", {named("A"), named("B"), named("C"), named("D"), named("E")}});
+    s.select(std::string(1, static_cast<char>('A' + selected)));
+    return s;
+}
+
+TEST(ProjectStore, FreshStartIsTheBulletJournal) {
+    ProjectStore s(startupProject(std::nullopt));
+    ASSERT_EQ(s.pages().size(), 20u);
+    EXPECT_EQ(s.filename(), "my-project");
+    EXPECT_EQ(s.selIdx(), 0);
+    EXPECT_EQ(s.selected()->name(), "Index");
+    const Project saved{"Trip", {named("x")}};
+    EXPECT_EQ(ProjectStore(startupProject(saved)).project(), saved);
+}
+
+TEST(ProjectStore, SelectionIsStoredAsGiven) {
+    ProjectStore s = abcde();
+    Recorder r(s);
+    s.select("C");
+    EXPECT_EQ(s.selIdx(), 2);
+    s.select("nope");
+    EXPECT_EQ(s.selIdx(), -1);
+    EXPECT_EQ(s.selected(), nullptr);
+    EXPECT_EQ(s.selId(), "nope");
+    EXPECT_EQ(r.calls, 2);
+    EXPECT_EQ(r.last, ProjectStore::SelectionChanged);
+}
+
+TEST(ProjectStore, AddPageCopiesTheSelectedPagesSettings) {
+    ProjectStore s(Project{"p", {named("A"), named("B"),
+                                 named("C", {{"format", "a4"},
+                                             {"orientation", "landscape"},
+                                             {"color", "#D27A7A"},
+                                             {"weight", 0}}),
+                                 named("D"), named("E")}});
+    s.select("C");
+    s.addPage("grid");
+    ASSERT_EQ(s.pages().size(), 6u);
+    const Page& added = s.pages()[3];
+    EXPECT_EQ(s.selIdx(), 3);
+    EXPECT_EQ(added.name(), "Grid");
+    EXPECT_EQ(added.data["format"], "a4");
+    EXPECT_EQ(added.data["orientation"], "landscape");
+    EXPECT_EQ(added.data["color"], "#D27A7A");
+    EXPECT_EQ(added.data["bg"], "#FFFFFF");  // the selected page lacks it
+    EXPECT_EQ(added.data["weight"], 0);      // only a missing member takes the default
+    EXPECT_EQ(added.data["params"], findTemplate("grid")->defaultParams);
+}
+
+TEST(ProjectStore, AddPageWithoutSelectionAppendsDefaults) {
+    ProjectStore s = abcde();
+    s.select(std::nullopt);
+    s.addPage();
+    ASSERT_EQ(s.pages().size(), 6u);
+    const Page& added = s.pages().back();
+    EXPECT_EQ(s.selected(), &added);
+    EXPECT_EQ(toJsonText(added.data["format"]) + toJsonText(added.data["color"]) +
+                  toJsonText(added.data["weight"]),
+              R"("a5""#7AA5D2"0.2)");
+    Recorder r(s);
+    s.addPage("spiral");  // unknown template: nothing
+    EXPECT_EQ(r.calls, 0);
+    EXPECT_EQ(s.pages().size(), 6u);
+}
+
+TEST(ProjectStore, DuplicateKeepsTheNameWithItsOwnParameters) {
+    ProjectStore s = abcde(1);
+    s.duplicatePage();
+    ASSERT_EQ(s.pages().size(), 6u);
+    EXPECT_EQ(s.selIdx(), 2);
+    EXPECT_EQ(s.selected()->name(), "B");
+    EXPECT_NE(s.selected()->id(), "B");
+    s.setParam("spacing", 7);
+    EXPECT_EQ(s.pages()[2].params(), Json({{"spacing", 7}}));
+    EXPECT_FALSE(s.pages()[1].has("params"));
+}
+
+TEST(ProjectStore, DeleteSelectsTheNeighbour) {
+    struct Case {
+        int count, selected;
+        std::vector<std::string> after;
+        int newSel;
+    };
+    const Case cases[] = {
+        {5, 2, {"A", "B", "D", "E"}, 2},  // the page that followed
+        {5, 4, {"A", "B", "C", "D"}, 3},  // the last: the one before
+        {3, 2, {"A", "B"}, 1},
+        {1, 0, {"A"}, 0},                 // the only page stays
+    };
+    for (const auto& c : cases) {
+        std::vector<Page> pages;
+        for (int i = 0; i < c.count; ++i) pages.push_back(named(std::string(1, 'A' + i)));
+        ProjectStore s(Project{"p", pages});
+        s.select(std::string(1, 'A' + c.selected));
+        s.deletePage();
+        EXPECT_EQ(ids(s), c.after) << c.count << "/" << c.selected;
+        EXPECT_EQ(s.selIdx(), c.newSel) << c.count << "/" << c.selected;
+    }
+    ProjectStore none = abcde();
+    none.select("zz");
+    none.deletePage();
+    EXPECT_EQ(none.pages().size(), 5u);
+}
+
+TEST(ProjectStore, DeleteRemovesEveryPageSharingTheId) {
+    ProjectStore s(Project{"p", {named("A"), named("X"), named("B"), named("X")}});
+    s.select("X");
+    s.deletePage();
+    EXPECT_EQ(ids(s), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(s.selId(), "B");
+}
+
+TEST(ProjectStore, ReorderMovesAPageToThePosition) {
+    struct Case {
+        int from, to;
+        std::vector<std::string> after;
+    };
+    const Case cases[] = {
+        {0, 2, {"B", "C", "A", "D"}},
+        {3, 1, {"A", "D", "B", "C"}},
+        {1, 1, {"A", "B", "C", "D"}},
+        {0, 9, {"B", "C", "D", "A"}},
+        {7, 0, {"A", "B", "C", "D"}},  // not a page position: ignored
+    };
+    for (const auto& c : cases) {
+        ProjectStore s(Project{"p", {named("A"), named("B"), named("C"), named("D")}});
+        s.select("A");
+        s.reorder(c.from, c.to);
+        EXPECT_EQ(ids(s), c.after) << c.from << "->" << c.to;
+        EXPECT_EQ(s.selected()->id(), "A");  // the selection follows the page
+    }
+}
+
+TEST(ProjectStore, SetParamStoresTheValueAsGiven) {
+    ProjectStore s(Project{"p", {Page{{{"id", "A"}, {"templateId", "grid"}}}}});
+    s.setParam("spacing", 7);
+    EXPECT_EQ(s.pages()[0].params(), Json({{"spacing", 7}}));
+    s.setParam("spacing", "wide");
+    EXPECT_EQ(s.pages()[0].params()["spacing"], "wide");
+    s.select(std::nullopt);
+    Recorder r(s);
+    s.setParam("spacing", 3);
+    EXPECT_EQ(r.calls, 0);
+}
+
+TEST(ProjectStore, UpdatePageReplacesByIdAndKeepsPositions) {
+    ProjectStore s = abcde(3);
+    Recorder r(s);
+    s.updatePage(named("C", {{"name", "renamed"}}));
+    EXPECT_EQ(s.pages()[2].name(), "renamed");
+    EXPECT_EQ(s.selIdx(), 3);
+    s.updatePage(named("Q"));
+    s.updatePage(s.pages()[0]);  // unchanged: no notification
+    EXPECT_EQ(r.calls, 1);
+    EXPECT_EQ(r.last, ProjectStore::PagesChanged);
+}
+
+TEST(ProjectStore, PresetsNewProjectAndLoading) {
+    ProjectStore s = abcde(2);
+    s.applyPreset(startupPreset());
+    EXPECT_EQ(s.pages().size(), 20u);
+    EXPECT_EQ(s.selIdx(), 0);
+    EXPECT_EQ(s.filename(), "p");
+
+    s.newProject();
+    ASSERT_EQ(s.pages().size(), 1u);
+    EXPECT_EQ(s.pages()[0].templateId(), "dots");
+    EXPECT_EQ(s.selIdx(), 0);
+    EXPECT_EQ(s.filename(), "my-project");
+
+    s.loadProject(Project{"Trip", {named("Q"), named("R")}});
+    EXPECT_EQ(s.filename(), "Trip");
+    EXPECT_EQ(s.selId(), "Q");
+    s.loadProject(Project{"Odd", {Page{{{"templateId", "grid"}}}, named("R")}});
+    EXPECT_EQ(s.selected(), nullptr);  // a first page without id selects nothing
+}
+
+TEST(ProjectStore, SetHandleOnlyForTemplatesWithHandles) {
+    ProjectStore s(Project{"p", {named("A")}});
+    Recorder r(s);
+    s.setHandle("vp", 10, 10, 148, 210);
+    EXPECT_EQ(r.calls, 0);
+}
+
+TEST(ProjectStore, ABatchReachesObserversAsOneChange) {
+    ProjectStore s = abcde();
+    Recorder r(s);
+    {
+        ProjectStore::Batch batch(s);
+        s.newProject();
+        s.setFilename("Trip");
+        EXPECT_EQ(r.calls, 0);
+    }
+    EXPECT_EQ(r.calls, 1);
+    EXPECT_EQ(r.last, ProjectStore::PagesChanged | ProjectStore::SelectionChanged |
+                          ProjectStore::FilenameChanged);
+    s.setFilename("Trip");  // no change, no call
+    EXPECT_EQ(r.calls, 1);
+}
+
+TEST(ProjectStore, ObserversMayUnsubscribe) {
+    ProjectStore s = abcde();
+    int calls = 0;
+    const int token = s.subscribe([&](unsigned) { ++calls; });
+    s.select("B");
+    s.unsubscribe(token);
+    s.select("C");
+    EXPECT_EQ(calls, 1);
+}
+
+}  // namespace
+}  // namespace velmo
