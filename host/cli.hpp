@@ -7,9 +7,6 @@
 
 namespace velmo {
 
-// Exit statuses of the command line.
-enum ExitStatus { kExitOk = 0, kExitRefused = 1, kExitUsage = 2 };
-
 // True when the arguments name a subcommand or an option, rather than starting the editor.
 bool isCommandLineInvocation(const std::vector<std::string>& args);
 

@@ -1,0 +1,56 @@
+#pragma once
+// What the subcommands of the command line share: options, errors, reading projects.
+
+#include "project/project.hpp"
+
+#include <iosfwd>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velmo::cli {
+
+enum ExitStatus { kExitOk = 0, kExitRefused = 1, kExitUsage = 2 };
+
+// Thrown for a usage error: the command line prints it and exits with status 2.
+struct UsageError {
+    std::string message;
+};
+
+// Options after a subcommand: options with a value, bare flags and positional words.
+struct Options {
+    std::map<std::string, std::string> values;
+    std::vector<std::string> flags;
+    std::vector<std::string> positional;
+
+    bool has(const std::string& flag) const;
+    const std::string* value(const std::string& name) const;
+};
+
+// Throws UsageError for an unknown option or an option without its value.
+Options parseOptions(const std::vector<std::string>& args, const std::vector<std::string>& withValue,
+                     const std::vector<std::string>& bare);
+
+// A 1-based page number; throws UsageError otherwise.
+int parsePageNumber(const std::string& text);
+
+// White space removed at both ends.
+std::string trim(const std::string& s);
+
+// Reports one refused input ("velmo: FILE: reason") and returns status 1.
+int refuse(std::ostream& err, const std::string& file, const std::string& reason);
+
+// Reads and parses a project file; on failure reports it and returns nothing.
+std::optional<Project> readProject(const std::string& path, std::ostream& err);
+
+// Writes an output file whole or not at all; on failure reports it and returns false.
+bool writeOutput(const std::string& path, const std::string& bytes, std::ostream& err);
+
+using CommandArgs = std::vector<std::string>;
+
+// The subcommands; each takes the words after its name.
+int cmdNew(const CommandArgs& args, std::ostream& out, std::ostream& err);
+int cmdPrimitives(const CommandArgs& args, std::ostream& out, std::ostream& err);
+
+}  // namespace velmo::cli

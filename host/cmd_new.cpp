@@ -1,0 +1,35 @@
+// velmo new --preset ID [--name NAME] -o OUT.vlmo: the project the new-project dialog makes.
+
+#include "engine/presets.hpp"
+#include "host/cli_support.hpp"
+#include "project/document.hpp"
+
+namespace velmo::cli {
+
+int cmdNew(const CommandArgs& args, std::ostream&, std::ostream& err) {
+    const Options o = parseOptions(args, {"--preset", "--name", "-o"}, {});
+    if (!o.positional.empty()) throw UsageError{"unexpected argument " + o.positional[0]};
+    const std::string* presetId = o.value("--preset");
+    const std::string* outPath = o.value("-o");
+    if (!presetId) throw UsageError{"new needs --preset ID"};
+    if (!outPath) throw UsageError{"new needs -o OUT.vlmo"};
+    // Without --name, the name the new-project dialog starts with.
+    const std::string typed = trim(o.value("--name") ? *o.value("--name") : "My project");
+
+    Project project;
+    if (*presetId == "blank") {
+        project.pages = {*makePage("dots")};
+        project.filename = typed.empty() ? "My project" : typed;
+    } else if (const Preset* preset = findPreset(*presetId)) {
+        project.pages = expandPreset(*preset);
+        project.filename = typed.empty() ? preset->name : typed;
+    } else {
+        std::string ids = "blank";
+        for (const Preset& p : presetCatalogue()) ids += ", " + p.id;
+        throw UsageError{"unknown preset " + *presetId + " (choose one of " + ids + ")"};
+    }
+    return writeOutput(*outPath, projectToJson(project.filename, project.pages), err) ? kExitOk
+                                                                                      : kExitRefused;
+}
+
+}  // namespace velmo::cli

@@ -1,0 +1,64 @@
+#include "project/save_flow.hpp"
+
+#include "project/document.hpp"
+
+#include <algorithm>
+#include <cctype>
+
+namespace velmo {
+
+namespace {
+
+std::string upper(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return s;
+}
+
+std::string lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+}  // namespace
+
+SaveResult saveBytes(HostBridge& host, const SaveRequest& request) {
+    const std::string typeName = request.extensions.empty() ? "" : upper(request.extensions[0]);
+    const auto path = host.saveDialog(request.suggestedName, {{typeName, request.extensions}});
+    if (!path) return {};
+    SaveResult result;
+    if (auto error = host.write_file_bytes(*path, request.data)) {
+        result.error = std::move(error);
+        return result;
+    }
+    result.saved = true;
+    if (std::string name = stripKnownExtension(*path); !name.empty()) result.name = std::move(name);
+    return result;
+}
+
+SaveResult saveProject(HostBridge& host, const std::string& projectName,
+                       const std::vector<Page>& pages) {
+    SaveRequest request;
+    request.suggestedName = (projectName.empty() ? "project" : projectName) + ".vlmo";
+    request.data = projectToJson(projectName, pages);
+    request.mime = "application/json";
+    request.extensions = {"vlmo"};
+    return saveBytes(host, request);
+}
+
+std::string stripKnownExtension(const std::string& path) {
+    const auto slash = path.find_last_of("/\\");
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::string low = lower(name);
+    for (const char* ext : {".vlmo", ".json", ".pdf"}) {
+        const std::string e = ext;
+        if (low.size() >= e.size() && low.compare(low.size() - e.size(), e.size(), e) == 0) {
+            name.resize(name.size() - e.size());
+            break;
+        }
+    }
+    return name;
+}
+
+}  // namespace velmo
