@@ -16,17 +16,18 @@ std::string formatNumber(double value) {
     // Shortest round-trip digits and the decimal exponent, from scientific form "d.ddde±x".
     char buf[64];
     auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
-    std::string sci(buf, res.ptr);
+    std::string_view sci(buf, static_cast<std::size_t>(res.ptr - buf));
     std::string out;
     if (sci[0] == '-') {
-        out = "-";
-        sci.erase(0, 1);
+        out.push_back('-');
+        sci.remove_prefix(1);
     }
     const auto ePos = sci.find('e');
     std::string digits;
     for (std::size_t i = 0; i < ePos; ++i)
         if (sci[i] != '.') digits += sci[i];
-    const int exp10 = std::atoi(sci.c_str() + ePos + 1);
+    int exp10 = 0;
+    std::from_chars(sci.data() + ePos + 1 + (sci[ePos + 1] == '+'), sci.data() + sci.size(), exp10);
     const int k = static_cast<int>(digits.size());
     const int n = exp10 + 1;  // value = 0.digits × 10^n
 
