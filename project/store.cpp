@@ -56,8 +56,12 @@ void ProjectStore::addPage(const std::string& templateId) {
                            {"bg", kDefaultPaper},
                            {"weight", kDefaultWeight}};
     Json overrides = Json::object();
-    for (const auto& [key, value] : defaults.items())
-        overrides[key] = sel && sel->has(key) ? sel->data.at(key) : value;
+    // A member the selected page lacks (absent or null) takes the default; any other value,
+    // a zero weight included, is carried over.
+    for (const auto& [key, value] : defaults.items()) {
+        const bool carried = sel && sel->has(key) && !sel->data.at(key).is_null();
+        overrides[key] = carried ? sel->data.at(key) : value;
+    }
     auto page = makePage(templateId, overrides);
     if (!page) return;
     const std::optional<std::string> newSel = page->id();

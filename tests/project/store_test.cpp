@@ -63,7 +63,8 @@ TEST(ProjectStore, AddPageCopiesTheSelectedPagesSettings) {
                                  named("C", {{"format", "a4"},
                                              {"orientation", "landscape"},
                                              {"color", "#D27A7A"},
-                                             {"weight", 0}}),
+                                             {"weight", 0},
+                                             {"bg", nullptr}}),
                                  named("D"), named("E")}});
     s.select("C");
     s.addPage("grid");
@@ -74,7 +75,7 @@ TEST(ProjectStore, AddPageCopiesTheSelectedPagesSettings) {
     EXPECT_EQ(added.data["format"], "a4");
     EXPECT_EQ(added.data["orientation"], "landscape");
     EXPECT_EQ(added.data["color"], "#D27A7A");
-    EXPECT_EQ(added.data["bg"], "#FFFFFF");  // the selected page lacks it
+    EXPECT_EQ(added.data["bg"], "#FFFFFF");  // null counts as lacking
     EXPECT_EQ(added.data["weight"], 0);      // only a missing member takes the default
     EXPECT_EQ(added.data["params"], findTemplate("grid")->defaultParams);
 }
