@@ -60,17 +60,18 @@ std::string readPreviewData(const std::string& path, std::size_t limit) {
     return data;
 }
 
-PreviewReply PreviewProvider::providePreview(const PreviewRequest& request) const {
-    const std::string data = readPreviewData(request.fileLocation);
+std::string previewFromData(std::string_view data, std::string_view fileLocation) {
     const std::optional<VlmoDoc> doc = decodeVlmoDoc(data);
-    const std::string title = previewTitle(doc, request.fileLocation);
     std::span<const VlmoPage> pages;
     if (doc && doc->pages) pages = *doc->pages;
+    return buildPreviewDocument(previewTitle(doc, fileLocation), pages);
+}
 
+PreviewReply PreviewProvider::providePreview(const PreviewRequest& request) const {
     PreviewReply reply;
     reply.contentType = ContentType::html;
     reply.preferredContentSize = {760, 560};
-    reply.data = buildPreviewDocument(title, pages);
+    reply.data = previewFromData(readPreviewData(request.fileLocation), request.fileLocation);
     return reply;
 }
 

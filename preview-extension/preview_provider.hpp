@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace velmo::quicklook {
 
@@ -14,6 +15,9 @@ inline constexpr std::size_t kMaxPreviewFileSize = std::size_t{64} << 20;
 // The whole content of a regular file of at most `limit` bytes; empty when the file
 // cannot be read, is not a regular file or is larger.
 std::string readPreviewData(const std::string& path, std::size_t limit = kMaxPreviewFileSize);
+
+// The document for a file's data (empty when it could not be read) and its location.
+std::string previewFromData(std::string_view data, std::string_view fileLocation);
 
 class PreviewProvider {
   public:

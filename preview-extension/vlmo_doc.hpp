@@ -12,11 +12,13 @@ struct VlmoPage {
     std::optional<std::string> templateId;
     std::optional<std::string> name;  // type-checked, not shown
     std::optional<std::string> color;
+    bool operator==(const VlmoPage&) const = default;
 };
 
 struct VlmoDoc {
     std::optional<std::string> filename;
     std::optional<std::vector<VlmoPage>> pages;
+    bool operator==(const VlmoDoc&) const = default;
 };
 
 // Decodes a project file's bytes. Nothing when the data is not a JSON object or when a

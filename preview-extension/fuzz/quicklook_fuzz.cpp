@@ -1,7 +1,6 @@
 // Any bytes as a project file's data: decoding and building the preview must not crash.
 
-#include "preview-extension/preview_document.hpp"
-#include "preview-extension/vlmo_doc.hpp"
+#include "preview-extension/preview_provider.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -9,11 +8,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    const auto doc = velmo::quicklook::decodeVlmoDoc(bytes);
-    std::span<const velmo::quicklook::VlmoPage> pages;
-    if (doc && doc->pages) pages = *doc->pages;
-    const std::string html = velmo::quicklook::buildPreviewDocument(
-        velmo::quicklook::previewTitle(doc, "f.vlmo"), pages);
-    if (html.empty()) __builtin_trap();
+    const std::string html = velmo::quicklook::previewFromData(bytes, "f.vlmo");
+    // Every input gets a whole document, at the least its closing tags.
+    if (!html.ends_with("</ul>\n</body></html>")) __builtin_trap();
     return 0;
 }
