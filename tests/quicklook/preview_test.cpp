@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <regex>
 
 namespace velmo::quicklook {
 namespace {
@@ -84,13 +83,26 @@ struct Row {
     std::string number, label, ink;
 };
 
+// The rows of the list, each matched piece by piece against the row's layout.
 std::vector<Row> rowsOf(const std::string& html) {
-    static const std::regex row(
-        "  <li>\n    <span class=\"n\">([^<]*)</span>\n    <span class=\"lbl\">([^<]*)</span>\n"
-        "    <span class=\"ink\" style=\"background:([^\"<]*)\"></span>\n  </li>");
+    constexpr std::string_view kPieces[] = {
+        "  <li>\n    <span class=\"n\">", "</span>\n    <span class=\"lbl\">",
+        "</span>\n    <span class=\"ink\" style=\"background:", "\"></span>\n  </li>"};
     std::vector<Row> rows;
-    for (std::sregex_iterator it(html.begin(), html.end(), row), end; it != end; ++it)
-        rows.push_back({(*it)[1], (*it)[2], (*it)[3]});
+    for (std::size_t at = html.find(kPieces[0]); at != std::string::npos;
+         at = html.find(kPieces[0], at)) {
+        std::string fields[3];
+        for (int i = 0; i < 3; ++i) {
+            const std::size_t from = at + kPieces[i].size();
+            const std::size_t to = html.find(kPieces[i + 1], from);
+            if (html.compare(at, kPieces[i].size(), kPieces[i]) != 0 || to == std::string::npos)
+                return rows;  // not a whole row: the caller's count shows it
+            fields[i] = html.substr(from, to - from);
+            at = to;
+        }
+        at += kPieces[3].size();
+        rows.push_back({fields[0], fields[1], fields[2]});
+    }
     return rows;
 }
 
