@@ -1,0 +1,78 @@
+#include "preview-extension/preview_provider.hpp"
+
+#include "preview-extension/preview_document.hpp"
+#include "preview-extension/vlmo_doc.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+
+namespace velmo::quicklook {
+
+namespace {
+
+class FileDescriptor {
+  public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+
+  private:
+    int fd_;
+};
+
+}  // namespace
+
+std::string readPreviewData(const std::string& path, std::size_t limit) {
+    // Non-blocking, so that opening a FIFO does not wait for a writer; it is refused below.
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (file.get() < 0) return {};
+    struct stat info {};
+    // Devices and pipes may never end; only regular files have a size to check.
+    if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
+    if (static_cast<std::uintmax_t>(info.st_size) > limit) return {};
+
+    std::string data(static_cast<std::size_t>(info.st_size), '\0');
+    std::size_t filled = 0;
+    for (;;) {
+        // The file may have grown since: read one byte past the limit to notice.
+        if (filled == data.size()) {
+            if (data.size() > limit) return {};
+            data.resize(std::min(limit + 1, data.size() + (std::size_t{1} << 16)));
+        }
+        const ssize_t n = ::read(file.get(), data.data() + filled, data.size() - filled);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return {};
+        }
+        if (n == 0) break;
+        filled += static_cast<std::size_t>(n);
+    }
+    if (filled > limit) return {};
+    data.resize(filled);
+    return data;
+}
+
+std::string previewFromData(std::string_view data, std::string_view fileLocation) {
+    const std::optional<VlmoDoc> doc = decodeVlmoDoc(data);
+    std::span<const VlmoPage> pages;
+    if (doc && doc->pages) pages = *doc->pages;
+    return buildPreviewDocument(previewTitle(doc, fileLocation), pages);
+}
+
+PreviewReply PreviewProvider::providePreview(const PreviewRequest& request) const {
+    PreviewReply reply;
+    reply.contentType = ContentType::html;
+    reply.preferredContentSize = {760, 560};
+    reply.data = previewFromData(readPreviewData(request.fileLocation), request.fileLocation);
+    return reply;
+}
+
+}  // namespace velmo::quicklook

@@ -1,0 +1,28 @@
+#pragma once
+// Answers a preview request for a project file with the HTML summary of the project.
+
+#include "preview-extension/preview_reply.hpp"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace velmo::quicklook {
+
+// Larger files read as unreadable: a preview must stay quick and small.
+inline constexpr std::size_t kMaxPreviewFileSize = std::size_t{64} << 20;
+
+// The whole content of a regular file of at most `limit` bytes; empty when the file
+// cannot be read, is not a regular file or is larger.
+std::string readPreviewData(const std::string& path, std::size_t limit = kMaxPreviewFileSize);
+
+// The document for a file's data (empty when it could not be read) and its location.
+std::string previewFromData(std::string_view data, std::string_view fileLocation);
+
+class PreviewProvider {
+  public:
+    // Never fails: a file that cannot be read or decoded still gets a document.
+    PreviewReply providePreview(const PreviewRequest& request) const;
+};
+
+}  // namespace velmo::quicklook
