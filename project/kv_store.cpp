@@ -79,7 +79,7 @@ KvStore KvStore::openDefault() {
     if (ec) {
         KvStore store;
         store.path_ = *folder + "/storage.db";
-        store.error_ = *folder + ": " + ec.message();
+        store.error_ = "cannot make the folder " + *folder + ": " + ec.message();
         return store;
     }
     return KvStore(*folder + "/storage.db");
@@ -128,7 +128,6 @@ bool KvStore::open(Sync sync) {
         prepare(remove_, "DELETE FROM kv WHERE key = ?1");
     if (!ok) {
         if (rc != SQLITE_OK) fail("open");
-        error_ = path_ + ": " + error_;
         get_.reset();
         set_.reset();
         remove_.reset();

@@ -35,7 +35,7 @@ class KvStore {
     KvStore& operator=(const KvStore&) = delete;
 
     bool available() const { return db_ != nullptr; }
-    const std::string& path() const { return path_; }
+    const std::string& path() const { return path_; }  // empty when no folder is known
     // Why the store is unavailable, or why the last operation failed.
     const std::string& error() const { return error_; }
 
