@@ -32,7 +32,7 @@ bool writeAutosave(KvStore& storage, const std::string& projectName,
 
 // Installed on the ProjectStore by the editor: writes at once, then after every change of
 // the page list or the project name (one write per step, however many operations it
-// made), never for a change of selection alone.
+// made), never for a change of selection alone. The store and the storage must outlive it.
 class Autosave {
   public:
     using Writer =

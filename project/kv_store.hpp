@@ -1,6 +1,6 @@
 #pragma once
 // The program's local storage: one key-value table in a SQLite file that every running
-// copy of the program may share.
+// copy of the program may share. Each copy uses its store from one thread.
 
 #include <memory>
 #include <optional>
