@@ -58,7 +58,7 @@ std::string formatNumber(double value) {
 namespace {
 
 // Length of the valid UTF-8 sequence starting at s[i], or 0 when it is not one.
-std::size_t utf8SequenceLength(const std::string& s, std::size_t i) {
+std::size_t utf8SequenceLength(std::string_view s, std::size_t i) {
     const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
     const unsigned char c = b(i);
     const std::size_t left = s.size() - i;
@@ -176,6 +176,22 @@ void write(std::string& out, const Json& v, int indent, int depth) {
 std::string toJsonText(const Json& value, int indent) {
     std::string out;
     write(out, value, indent, 0);
+    return out;
+}
+
+std::string toValidUtf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t len = utf8SequenceLength(text, i);
+        if (len == 0) {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        } else {
+            out.append(text, i, len);
+            i += len;
+        }
+    }
     return out;
 }
 

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include <string>
+#include <string_view>
 
 namespace velmo {
 
@@ -19,5 +20,9 @@ std::string formatNumber(double value);
 // in strings become U+FFFD so that the text always reads back; non-finite numbers
 // are written as null.
 std::string toJsonText(const Json& value, int indent = 0);
+
+// Text as a UTF-8 decoder reads it: every byte that does not belong to a valid sequence
+// becomes U+FFFD.
+std::string toValidUtf8(std::string_view text);
 
 }  // namespace velmo

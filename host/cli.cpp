@@ -19,7 +19,19 @@ Usage:
   velmo primitives FILE.vlmo [--page N] [--pdf-size]
       Print each page's drawing elements as JSON Lines (one page with --page,
       counted from 1; sizes of the PDF sheets with --pdf-size).
+  velmo autosave [-o OUT.vlmo]
+      Write the project kept by the editor's autosave as a project file (to
+      standard output without -o). Status 1 when nothing is stored.
+  velmo styles list
+      List the saved page styles, one a line: id, name, template.
+  velmo styles export -o FILE.json
+      Write the saved page styles as a JSON array.
+  velmo styles import FILE.json
+      Append the page styles of such a file to the library, with fresh ids.
   velmo --help | --version
+
+Local storage is storage.db in $VELMO_DATA_DIR, else $XDG_DATA_HOME/velmo,
+else ~/.local/share/velmo.
 
 Exit status: 0 done, 1 the input was refused, 2 a usage error.
 )";
@@ -30,6 +42,8 @@ const std::map<std::string, Command>& commands() {
     static const std::map<std::string, Command> table = {
         {"new", cli::cmdNew},
         {"primitives", cli::cmdPrimitives},
+        {"autosave", cli::cmdAutosave},
+        {"styles", cli::cmdStyles},
     };
     return table;
 }

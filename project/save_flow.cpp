@@ -47,6 +47,10 @@ SaveResult saveProject(HostBridge& host, const std::string& projectName,
     return saveBytes(host, request);
 }
 
+void takeSavedName(ProjectStore& store, const SaveResult& result) {
+    if (result.saved && result.name) store.setFilename(*result.name);
+}
+
 std::string stripKnownExtension(const std::string& path) {
     const auto slash = path.find_last_of("/\\");
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);

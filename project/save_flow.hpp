@@ -2,6 +2,7 @@
 // Saving bytes through the host: its save dialog, then its file writer.
 
 #include "project/page.hpp"
+#include "project/store.hpp"
 
 #include <optional>
 #include <string>
@@ -51,6 +52,10 @@ SaveResult saveBytes(HostBridge& host, const SaveRequest& request);
 // made before the dialog opens.
 SaveResult saveProject(HostBridge& host, const std::string& projectName,
                        const std::vector<Page>& pages);
+
+// After a project save: the chosen file's name becomes the project name when the save
+// succeeded and a name is known; otherwise the name stays.
+void takeSavedName(ProjectStore& store, const SaveResult& result);
 
 // The last path component (after the last slash or backslash) without one trailing
 // ".vlmo", ".json" or ".pdf" in any letter case.

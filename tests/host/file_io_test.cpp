@@ -4,7 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <csignal>
 
 namespace velmo {
 namespace {
@@ -59,6 +65,127 @@ TEST(WriteFileBytes, KeepsTheModeOfAReplacedFileAndWritesThroughLinks) {
     struct stat st {};
     ::stat(target.c_str(), &st);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+// Runs `body` in a forked child and returns what it wrote to the pipe and how it ended.
+struct ChildResult {
+    std::string text;
+    int exitCode = -1;  // -1 when killed
+    int signal = 0;
+};
+
+template <class Body>
+ChildResult inChild(Body body) {
+    int fds[2];
+    if (::pipe(fds) != 0) return {};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        const std::string text = body();
+        const ssize_t n = ::write(fds[1], text.data(), text.size());
+        ::_exit(n == static_cast<ssize_t>(text.size()) ? 0 : 1);
+    }
+    ::close(fds[1]);
+    ChildResult r;
+    char buf[512];
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;)
+        r.text.append(buf, static_cast<std::size_t>(n));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) r.signal = WTERMSIG(status);
+    return r;
+}
+
+constexpr int kCannotDropPrivileges = 77;
+
+TEST(WriteFileBytes, WithoutWritePermissionGivesTheSystemsErrorText) {
+    TempDir dir;
+    // Root writes anywhere: the writes below run as nobody, in folders nobody may enter.
+    const passwd* nobody = ::getpwnam("nobody");
+    const uid_t uid = nobody ? nobody->pw_uid : 65534;
+    const gid_t gid = nobody ? nobody->pw_gid : 65534;
+    ::chmod(dir.path().c_str(), 0755);
+    std::filesystem::create_directory(dir / "locked");
+    std::filesystem::create_directory(dir / "open");
+    ::chmod((dir / "open").c_str(), 0777);
+    writeFile(dir / "open/theirs.vlmo", "theirs");
+    ::chmod((dir / "open/theirs.vlmo").c_str(), 0644);
+    if (::geteuid() != 0) ::chmod((dir / "locked").c_str(), 0555);
+    ::chown((dir / "open/theirs.vlmo").c_str(), ::geteuid() == 0 ? 0 : ::geteuid(),
+            static_cast<gid_t>(-1));
+
+    const ChildResult r = inChild([&] {
+        if (::geteuid() == 0 && (::setgid(gid) != 0 || ::setuid(uid) != 0 || ::geteuid() == 0))
+            ::_exit(kCannotDropPrivileges);
+        return write_file_bytes(dir / "locked/new.vlmo", "x").value_or("written") + "\n" +
+               write_file_bytes(dir / "open/theirs.vlmo", "mine").value_or("written");
+    });
+    if (r.exitCode == kCannotDropPrivileges) GTEST_SKIP() << "cannot drop root privileges here";
+    EXPECT_EQ(r.text, "Permission denied (os error 13)\nPermission denied (os error 13)");
+    EXPECT_FALSE(std::filesystem::exists(dir / "locked/new.vlmo"));
+    EXPECT_EQ(readFile(dir / "open/theirs.vlmo"), "theirs");
+    EXPECT_EQ(entries(dir), 2u);
+}
+
+TEST(WriteFileBytes, AFailedOrInterruptedOverwriteLeavesTheOldFile) {
+    // The child may write 4 KiB per file; the new content needs more. Ignoring SIGXFSZ
+    // makes the write fail; otherwise the kernel kills the writer in the middle of it.
+    struct Case {
+        const char* name;
+        bool ignoreSignal;
+        const char* error;  // the writer's reply, when it lives to give one
+    };
+    const Case cases[] = {
+        {"write fails", true, "File too large (os error 27)"},
+        {"writer killed mid-write", false, nullptr},
+    };
+    std::string old(3000, '\0');
+    for (std::size_t i = 0; i < old.size(); ++i)
+        old[i] = static_cast<char>(i * 7);
+    for (const auto& c : cases) {
+        TempDir dir;
+        const std::string target = dir / "notes.pdf";
+        writeFile(target, old);
+        const ChildResult r = inChild([&] {
+            if (c.ignoreSignal) ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{4096, 4096};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            return write_file_bytes(target, std::string(100000, 'n')).value_or("written");
+        });
+        if (c.error) {
+            EXPECT_EQ(r.text, c.error) << c.name;
+        } else {
+            EXPECT_EQ(r.signal, SIGXFSZ) << c.name;
+        }
+        EXPECT_EQ(readFile(target), old) << c.name;  // byte for byte
+        EXPECT_EQ(entries(dir), 1u) << c.name;       // and no temporary file
+    }
+}
+
+TEST(WriteFileBytes, ALongNameIsWritable) {
+    TempDir dir;
+    const std::string path =
+        dir / (std::string(250, 'n') + ".vlmo");  // 255 bytes, the most a name holds
+    EXPECT_EQ(write_file_bytes(path, "one"), std::nullopt);
+    EXPECT_EQ(write_file_bytes(path, "two"), std::nullopt);
+    EXPECT_EQ(readFile(path), "two");
+    EXPECT_EQ(entries(dir), 1u);
+}
+
+TEST(WriteFileBytes, APipeIsWrittenNotReplaced) {
+    TempDir dir;
+    const std::string fifo = dir / "out.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(write_file_bytes(fifo, "through the pipe"), std::nullopt);
+    char buf[64] = {};
+    EXPECT_EQ(::read(reader, buf, sizeof buf), 16);
+    EXPECT_EQ(std::string(buf), "through the pipe");
+    ::close(reader);
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
 }
 
 TEST(ReadFileBytes, ReadsWholeFilesAndReportsFailures) {

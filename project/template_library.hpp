@@ -1,0 +1,82 @@
+#pragma once
+// The user's saved page styles: named copies of a page's settings, kept in local storage
+// apart from any project.
+
+#include "engine/json.hpp"
+#include "project/kv_store.hpp"
+#include "project/page.hpp"
+
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmo {
+
+inline constexpr std::string_view kTemplatesKey = "velmo.templates";
+// Where an earlier release kept the library; moved over once.
+inline constexpr std::string_view kLegacyTemplatesKey = "feldra.templates";
+
+// One saved style. Held as the JSON object it is stored as, so that records read from
+// storage keep their members, in their order. Made here: id, name, templateId, params,
+// color, bg, weight, format, orientation.
+struct UserTemplate {
+    Json data = Json::object();
+
+    std::string id() const;  // empty unless a string
+    std::string name() const;
+    std::string templateId() const;
+
+    bool operator==(const UserTemplate&) const = default;
+};
+
+// A record of `page` under `name` without white space at its ends ("Template" when nothing
+// is left), with a fresh id. The page's settings are copied as the page holds them: not
+// merged with the template's defaults, and a member the page lacks stays absent. The
+// page's id and name are not copied.
+UserTemplate makeUserTemplate(const std::string& name, const Page& page);
+
+// What loading keeps: an object with a string `templateId`.
+bool isUserTemplateRecord(const Json& value);
+
+// The records of stored text: the elements of a JSON array that are records, in order.
+// Empty for text that is not JSON or not an array. `dropped` counts the elements left out.
+std::vector<UserTemplate> templatesFromJson(std::string_view text, std::size_t* dropped = nullptr);
+
+// The records as one JSON array: compact as stored (indent 0) or indented.
+std::string templatesToJson(const std::vector<UserTemplate>& items, int indent = 0);
+
+class UserTemplateLibrary {
+  public:
+    using Observer = std::function<void()>;
+
+    // Loads the library, moving an entry of an earlier release over first. A storage that
+    // cannot be read gives an empty library that works in memory.
+    explicit UserTemplateLibrary(KvStore& storage);
+
+    const std::vector<UserTemplate>& items() const { return items_; }
+
+    // Appends a record of the page (see makeUserTemplate), then stores the library.
+    void save(const std::string& name, const Page& page);
+    // Removes every record with this id, then stores the library, changed or not.
+    void remove(const std::string& id);
+    // Appends records as given, then stores the library; true when the storage took it.
+    bool append(std::vector<UserTemplate> records);
+
+    // Observers are called after every change of `items`.
+    int subscribe(Observer observer);
+    void unsubscribe(int token);
+
+  private:
+    bool store();
+    void changed();
+
+    KvStore& storage_;
+    std::vector<UserTemplate> items_;
+    std::map<int, Observer> observers_;
+    int nextToken_ = 1;
+};
+
+}  // namespace velmo

@@ -1,0 +1,152 @@
+#include "project/autosave.hpp"
+
+#include "project/document.hpp"
+
+#include "support/temp_dir.hpp"
+
+#include <gtest/gtest.h>
+
+namespace velmo {
+namespace {
+
+using testing::TempDir;
+using testing::writeFile;
+
+Page page(const std::string& id, const std::string& templateId = "grid") {
+    return Page{{{"id", id}, {"templateId", templateId}, {"name", id}}};
+}
+
+const std::string kTripDoc = projectToJson("Trip", {page("a"), page("b")});
+const std::string kOldDoc = projectToJson("Old", {page("z", "dots")});
+
+TEST(ReadAutosave, MovesTheLegacyEntryThenReadsAProject) {
+    using Entry = std::optional<std::string>;
+    struct Case {
+        const char* name;
+        Entry current, legacy;
+        std::optional<std::string> projectName;  // none: no project
+        Entry currentAfter, legacyAfter;
+    };
+    const Case cases[] = {
+        {"nothing stored", std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+        {"current entry", kTripDoc, std::nullopt, "Trip", kTripDoc, std::nullopt},
+        {"legacy entry moved", std::nullopt, kOldDoc, "Old", kOldDoc, std::nullopt},
+        {"empty current entry", "", kOldDoc, "Old", kOldDoc, std::nullopt},
+        {"both: legacy left alone", kTripDoc, kOldDoc, "Trip", kTripDoc, kOldDoc},
+        {"invalid legacy moved unread", std::nullopt, "{}", std::nullopt, "{}", std::nullopt},
+        {"invalid current hides legacy", "[]", kOldDoc, std::nullopt, "[]", kOldDoc},
+        {"not JSON", "{\"pages\":", std::nullopt, std::nullopt, "{\"pages\":", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        KvStore storage(dir / "storage.db");
+        if (c.current) storage.set(kAutosaveKey, *c.current);
+        if (c.legacy) storage.set(kLegacyAutosaveKey, *c.legacy);
+        const auto project = readAutosave(storage);
+        EXPECT_EQ(project ? std::optional(project->filename) : std::nullopt, c.projectName)
+            << c.name;
+        EXPECT_EQ(storage.get(kAutosaveKey), c.currentAfter) << c.name;
+        EXPECT_EQ(storage.get(kLegacyAutosaveKey), c.legacyAfter) << c.name;
+    }
+}
+
+TEST(Autosave, AnInvalidEntryGivesTheStartupPresetWrittenBackAtOnce) {
+    TempDir dir;
+    KvStore storage(dir / "storage.db");
+    storage.set(kAutosaveKey, "{}");
+    ProjectStore store(startupProject(readAutosave(storage)));
+    ASSERT_EQ(store.pages().size(), 20u);
+    const Autosave autosave(store, storage);
+    EXPECT_EQ(storage.get(kAutosaveKey), projectToJson("my-project", store.pages()));
+}
+
+TEST(Autosave, ARestoredProjectIsTheOneStored) {
+    TempDir dir;
+    KvStore storage(dir / "storage.db");
+    storage.set(kLegacyAutosaveKey, kOldDoc);
+    ProjectStore store(startupProject(readAutosave(storage)));
+    EXPECT_EQ(store.project(), (Project{"Old", {page("z", "dots")}}));
+    EXPECT_EQ(store.selId(), "z");
+}
+
+TEST(Autosave, WritesAtInstallThenOncePerChangeOfPagesOrName) {
+    ProjectStore store(Project{"p", {page("a"), page("b"), page("c")}});
+    int writes = 0;
+    Project written;
+    auto autosave = std::make_unique<Autosave>(
+        store, [&](const std::string& name, const std::vector<Page>& pages) {
+            ++writes;
+            written = {name, pages};
+        });
+    EXPECT_EQ(writes, 1);
+    EXPECT_EQ(written, store.project());
+
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        int writes;
+    };
+    const Step steps[] = {
+        {"select", [&] { store.select("b"); }, 0},
+        {"select unknown", [&] { store.select("nope"); }, 0},
+        {"set a parameter", [&] { store.select("a"), store.setParam("spacing", 7); }, 1},
+        {"the same parameter again", [&] { store.setParam("spacing", 7); }, 0},
+        {"rename", [&] { store.setFilename("Trip"); }, 1},
+        {"same name", [&] { store.setFilename("Trip"); }, 0},
+        {"add a page", [&] { store.addPage("dots"); }, 1},
+        {"reorder", [&] { store.reorder(0, 2); }, 1},
+        {"delete", [&] { store.deletePage(); }, 1},
+        {"new project, then name it, in one step",
+         [&] {
+             ProjectStore::Batch batch(store);
+             store.newProject();
+             store.setFilename("Sketches");
+         },
+         1},
+        {"load a project",
+         [&] {
+             store.loadProject({"L", {page("x"), page("y")}});
+         },
+         1},
+    };
+    for (const auto& s : steps) {
+        const int before = writes;
+        s.act();
+        EXPECT_EQ(writes - before, s.writes) << s.name;
+        EXPECT_EQ(written, store.project()) << s.name;
+    }
+
+    const int installed = writes;
+    autosave.reset();
+    store.setFilename("after");
+    EXPECT_EQ(writes, installed);
+}
+
+TEST(Autosave, EveryMoveOfADragRewritesTheEntry) {
+    TempDir dir;
+    KvStore storage(dir / "storage.db");
+    ProjectStore store(Project{"drag", {page("a")}});
+    const Autosave autosave(store, storage);
+    for (double spacing = 4; spacing < 6; spacing += 0.25) {
+        store.setParam("spacing", spacing);
+        const auto stored = projectFromJson(storage.get(kAutosaveKey).value_or(""));
+        ASSERT_TRUE(stored.project);
+        EXPECT_EQ(stored.project->pages[0].params()["spacing"], spacing);
+    }
+}
+
+TEST(Autosave, UnavailableStorageStartsFromThePresetAndSkipsWrites) {
+    TempDir dir;
+    writeFile(dir / "storage.db", "this is not a database file, and it is long enough to matter");
+    KvStore storage(dir / "storage.db");
+    ASSERT_FALSE(storage.available());
+    ProjectStore store(startupProject(readAutosave(storage)));
+    EXPECT_EQ(store.pages().size(), 20u);
+    const Autosave autosave(store, storage);
+    EXPECT_FALSE(writeAutosave(storage, store.filename(), store.pages()));
+    store.setParam("spacing", 3);  // the editor goes on working
+    EXPECT_EQ(store.selected()->params()["spacing"], 3);
+}
+
+}  // namespace
+}  // namespace velmo

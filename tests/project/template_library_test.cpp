@@ -1,0 +1,209 @@
+#include "project/template_library.hpp"
+
+#include "project/autosave.hpp"
+#include "project/document.hpp"
+
+#include "support/temp_dir.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace velmo {
+namespace {
+
+using testing::TempDir;
+using testing::writeFile;
+
+const Page kWarm{{{"id", "p1"},
+                  {"templateId", "dots"},
+                  {"name", "Warm"},
+                  {"format", "a4"},
+                  {"orientation", "landscape"},
+                  {"color", "#D27A7A"},
+                  {"bg", "#FFF8EC"},
+                  {"weight", 0.35},
+                  {"params", {{"spacing", 4}, {"dotSize", 0.6}}}}};
+
+std::vector<std::string> keys(const Json& object) {
+    std::vector<std::string> out;
+    for (const auto& [k, v] : object.items())
+        out.push_back(k);
+    return out;
+}
+
+std::vector<std::string> names(const UserTemplateLibrary& lib) {
+    std::vector<std::string> out;
+    for (const auto& t : lib.items())
+        out.push_back(t.name());
+    return out;
+}
+
+TEST(UserTemplate, CopiesThePageAsHeldWithoutItsIdOrName) {
+    const UserTemplate t = makeUserTemplate("Warm dots", kWarm);
+    const std::string id = t.id();
+    EXPECT_EQ(id.size(), 8u);
+    EXPECT_TRUE(std::all_of(id.begin(), id.end(),
+                            [](unsigned char c) { return std::isdigit(c) || std::islower(c); }));
+    EXPECT_EQ(t.data, Json::parse(R"({"id":")" + id + R"(","name":"Warm dots","templateId":"dots",
+        "params":{"spacing":4,"dotSize":0.6},"color":"#D27A7A","bg":"#FFF8EC","weight":0.35,
+        "format":"a4","orientation":"landscape"})"));
+
+    // Members the page lacks stay absent; params become an empty map; a zero weight is kept.
+    const UserTemplate sparse =
+        makeUserTemplate("s", Page{{{"id", "q"}, {"templateId", "grid"}, {"weight", 0}}});
+    EXPECT_EQ(keys(sparse.data),
+              (std::vector<std::string>{"id", "name", "templateId", "params", "weight"}));
+    EXPECT_EQ(sparse.data["params"], Json::object());
+    EXPECT_EQ(sparse.data["weight"], 0);
+}
+
+TEST(UserTemplate, NamesAreTrimmedAndNeverEmpty) {
+    struct Case {
+        const char* given;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"  Warm dots  ", "Warm dots"},
+        {"   ", "Template"},
+        {"", "Template"},
+        {"\t\u00A0Mi página\u3000\n", "Mi página"},
+        {"a  b", "a  b"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(makeUserTemplate(c.given, kWarm).name(), c.stored) << c.given;
+}
+
+TEST(UserTemplateLibrary, LoadsTheRecordsOfTheEntryMovingALegacyOne) {
+    using Entry = std::optional<std::string>;
+    const std::string two =
+        R"([{"templateId":"grid","name":"A"},{"templateId":"dots","name":"B"}])";
+    struct Case {
+        const char* name;
+        Entry current, legacy;
+        std::vector<std::string> items;
+        Entry currentAfter, legacyAfter;
+    };
+    const Case cases[] = {
+        {"mixed elements",
+         R"([{"templateId":"grid","name":"A"}, 5, {"name":"B"}])",
+         std::nullopt,
+         {"A"},
+         R"([{"templateId":"grid","name":"A"}, 5, {"name":"B"}])",
+         std::nullopt},
+        {"odd elements",
+         R"([{"templateId":7},null,[],"x",{"templateId":"x","name":"C"}])",
+         std::nullopt,
+         {"C"},
+         R"([{"templateId":7},null,[],"x",{"templateId":"x","name":"C"}])",
+         std::nullopt},
+        {"an object", "{}", std::nullopt, {}, "{}", std::nullopt},
+        {"not JSON", "[{", std::nullopt, {}, "[{", std::nullopt},
+        {"legacy only", std::nullopt, two, {"A", "B"}, two, std::nullopt},
+        {"both",
+         R"([{"templateId":"grid","name":"V"}])",
+         two,
+         {"V"},
+         R"([{"templateId":"grid","name":"V"}])",
+         two},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        KvStore storage(dir / "storage.db");
+        if (c.current) storage.set(kTemplatesKey, *c.current);
+        if (c.legacy) storage.set(kLegacyTemplatesKey, *c.legacy);
+        const UserTemplateLibrary lib(storage);
+        EXPECT_EQ(names(lib), c.items) << c.name;
+        EXPECT_EQ(storage.get(kTemplatesKey), c.currentAfter) << c.name;
+        EXPECT_EQ(storage.get(kLegacyTemplatesKey), c.legacyAfter) << c.name;
+    }
+}
+
+TEST(UserTemplateLibrary, SaveAppendsAndStoresCompactJson) {
+    TempDir dir;
+    KvStore storage(dir / "storage.db");
+    storage.set(kTemplatesKey, R"([{"templateId":"grid","name":"A"}, 5, {"name":"B"}])");
+    UserTemplateLibrary lib(storage);
+    int notified = 0;
+    lib.subscribe([&] { ++notified; });
+
+    ProjectStore project(Project{"p", {kWarm}});
+    lib.save("  Warm dots  ", *project.selected());
+    lib.save("  Warm dots  ", *project.selected());
+    project.setParam("spacing", 9);
+    EXPECT_EQ(notified, 2);
+
+    ASSERT_EQ(lib.items().size(), 3u);
+    const UserTemplate &first = lib.items()[1], &second = lib.items()[2];
+    EXPECT_NE(first.id(), second.id());
+    Json a = first.data, b = second.data;
+    a.erase("id"), b.erase("id");
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(first.data["params"]["spacing"], 4);  // the later edit of the page is not seen
+    // The dropped elements are gone; the kept record keeps its member order.
+    EXPECT_EQ(
+        storage.get(kTemplatesKey),
+        R"([{"templateId":"grid","name":"A"},{"id":")" + first.id() +
+            R"(","name":"Warm dots","templateId":"dots","params":{"spacing":4,"dotSize":0.6},)"
+            R"("color":"#D27A7A","bg":"#FFF8EC","weight":0.35,"format":"a4","orientation":"landscape"},)"
+            R"({"id":")" +
+            second.id() +
+            R"(","name":"Warm dots","templateId":"dots","params":{"spacing":4,"dotSize":0.6},)"
+            R"("color":"#D27A7A","bg":"#FFF8EC","weight":0.35,"format":"a4","orientation":"landscape"}])");
+    EXPECT_EQ(names(UserTemplateLibrary(storage)), names(lib));  // as the next start reads it
+}
+
+TEST(UserTemplateLibrary, RemoveTakesEveryRecordWithTheIdAndAlwaysRewrites) {
+    TempDir dir;
+    KvStore storage(dir / "storage.db");
+    storage.set(kTemplatesKey,
+                R"([{"id":"x","templateId":"grid"},"junk",)"
+                R"({"id":"y","templateId":"dots"},{"id":"x","templateId":"polar"}])");
+    UserTemplateLibrary lib(storage);
+    int notified = 0;
+    lib.subscribe([&] { ++notified; });
+
+    lib.remove("nope");
+    EXPECT_EQ(lib.items().size(), 3u);
+    EXPECT_EQ(notified, 0);
+    EXPECT_EQ(storage.get(kTemplatesKey),  // written again, without the dropped element
+              R"([{"id":"x","templateId":"grid"},{"id":"y","templateId":"dots"},)"
+              R"({"id":"x","templateId":"polar"}])");
+
+    lib.remove("x");
+    ASSERT_EQ(lib.items().size(), 1u);
+    EXPECT_EQ(lib.items()[0].id(), "y");
+    EXPECT_EQ(notified, 1);
+    EXPECT_EQ(storage.get(kTemplatesKey), R"([{"id":"y","templateId":"dots"}])");
+}
+
+TEST(UserTemplateLibrary, WorksInMemoryWhenStorageIsUnavailable) {
+    TempDir dir;
+    writeFile(dir / "storage.db", std::string(4096, '!'));
+    KvStore storage(dir / "storage.db");
+    UserTemplateLibrary lib(storage);
+    EXPECT_TRUE(lib.items().empty());
+    lib.save("Warm", kWarm);
+    EXPECT_EQ(names(lib), std::vector<std::string>{"Warm"});
+    EXPECT_FALSE(lib.append({makeUserTemplate("More", kWarm)}));
+    EXPECT_EQ(lib.items().size(), 2u);
+}
+
+TEST(UserTemplateLibrary, IsApartFromTheProject) {
+    TempDir dir;
+    KvStore storage(dir / "storage.db");
+    UserTemplateLibrary lib(storage);
+    lib.save("Warm", kWarm);
+    const auto entry = storage.get(kTemplatesKey);
+
+    ProjectStore project(startupProject(readAutosave(storage)));
+    const Autosave autosave(project, storage);
+    project.newProject();
+    project.loadProject({"Other", {kWarm}});
+    EXPECT_EQ(lib.items().size(), 1u);
+    EXPECT_EQ(storage.get(kTemplatesKey), entry);
+    EXPECT_EQ(storage.get(kAutosaveKey), projectToJson("Other", {kWarm}));  // no styles inside
+}
+
+}  // namespace
+}  // namespace velmo
