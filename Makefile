@@ -21,8 +21,9 @@ test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2
 
 bench: configure
-	@cmake --build $(BUILD) --target velmo_bench
+	@cmake --build $(BUILD) --target velmo_bench velmo_render_bench
 	./$(BUILD)/bin/velmo_bench
+	QT_QPA_PLATFORM=offscreen ./$(BUILD)/bin/velmo_render_bench
 
 clean:
 	rm -rf $(BUILD)
