@@ -61,9 +61,11 @@ QPen strokePen(const ResolvedElement& e, double scale) {
     return pen;
 }
 
-bool sameStyle(const ResolvedElement& a, const ResolvedElement& b) {
+// Elements drawn alike; filled discs only with the same radius, as they share stamps.
+bool drawnAlike(const ResolvedElement& a, const ResolvedElement& b) {
     return a.kind == b.kind && a.filled == b.filled && a.color == b.color && a.width == b.width &&
-           a.opacity == b.opacity && a.dash == b.dash;
+           a.opacity == b.opacity && a.dash == b.dash &&
+           (a.kind != ElementKind::Circle || !a.filled || a.geometry[2] == b.geometry[2]);
 }
 
 // Stamping writes raster pixels directly, so it needs a painter that maps page
@@ -146,6 +148,9 @@ void paintOne(QPainter& painter, const ResolvedElement& e, double scale) {
 // A page image larger than this (A4 at about 1500 dpi) is refused rather than attempted.
 constexpr double kMaxImagePixels = 2e8;
 
+// Larger discs gain nothing from stamps: the blend costs as much as the ellipse (pixels).
+constexpr double kMaxStampRadius = 16;
+
 // Runs shorter than this are cheaper to draw one by one than to prepare stamps for.
 constexpr std::size_t kMinStampRun = 32;
 
@@ -161,14 +166,12 @@ void paintElements(QPainter& painter, const std::vector<ResolvedElement>& elemen
     while (i < elements.size()) {
         // A run of elements drawn with the same pen and brush.
         std::size_t end = i + 1;
-        while (end < elements.size() && sameStyle(elements[i], elements[end]))
+        while (end < elements.size() && drawnAlike(elements[i], elements[end]))
             ++end;
         const ResolvedElement& first = elements[i];
-        const bool equalDiscs = first.kind == ElementKind::Circle && first.filled &&
-                                std::all_of(elements.begin() + i, elements.begin() + end,
-                                            [&](const ResolvedElement& e) {
-                                                return e.geometry[2] == first.geometry[2];
-                                            });
+        const bool smallDiscs = first.kind == ElementKind::Circle && first.filled &&
+                                first.geometry[2] * scale <= kMaxStampRadius;
+        // Dashed lines are drawn one by one so that each starts its pattern afresh.
         if (first.kind == ElementKind::Line && !first.dash) {
             lines.clear();
             for (std::size_t k = i; k < end; ++k) {
@@ -179,7 +182,7 @@ void paintElements(QPainter& painter, const std::vector<ResolvedElement>& elemen
             painter.setPen(strokePen(first, scale));
             painter.setBrush(Qt::NoBrush);
             painter.drawLines(lines.data(), static_cast<int>(lines.size()));
-        } else if (equalDiscs && stampable && end - i >= kMinStampRun) {
+        } else if (smallDiscs && stampable && end - i >= kMinStampRun) {
             const DiscStamps stamps(first.geometry[2] * scale, toQColor(first.color));
             const QTransform device = painter.deviceTransform();
             painter.save();
@@ -225,14 +228,19 @@ void paintPageThumbnail(QPainter& painter, const Page& page, const QRectF& box) 
     painter.restore();
 }
 
+bool paintPage(QPainter& painter, const Page& page, double scale, const QRectF& visible) {
+    const PageSize size = pageSize(page);
+    painter.fillRect(QRectF(0, 0, size.width * scale, size.height * scale), paperColor(page));
+    const auto prims = buildPage(page, size, page.lineWeight());
+    if (!prims) return false;
+    paintElements(painter, resolvePrimitives(*prims, page.ink(), page.lineWeight()), scale,
+                  visible);
+    return true;
+}
+
 PageImage renderPageImage(const Page& page, double pxPerMm) {
     PageImage result;
     const PageSize size = pageSize(page);
-    const auto prims = buildPage(page, size, page.lineWeight());
-    if (!prims) {
-        result.error = kTooDenseMessage;
-        return result;
-    }
     const double w = std::round(size.width * pxPerMm), h = std::round(size.height * pxPerMm);
     if (!(w >= 1 && h >= 1 && w * h <= kMaxImagePixels)) {
         result.error = "the image would be too large";
@@ -244,12 +252,14 @@ PageImage renderPageImage(const Page& page, double pxPerMm) {
         return result;
     }
     image.fill(Qt::transparent);
+    bool drawn = false;
     {
         QPainter painter(&image);
-        painter.fillRect(QRectF(0, 0, size.width * pxPerMm, size.height * pxPerMm),
-                         paperColor(page));
-        paintElements(painter, resolvePrimitives(*prims, page.ink(), page.lineWeight()), pxPerMm,
-                      QRectF(0, 0, size.width, size.height));
+        drawn = paintPage(painter, page, pxPerMm, QRectF(0, 0, size.width, size.height));
+    }
+    if (!drawn) {
+        result.error = kTooDenseMessage;
+        return result;
     }
     result.image = std::move(image);
     return result;

@@ -34,6 +34,11 @@ QColor paperColor(const Page& page);
 // template, or a page too dense to draw, shows the bare sheet.
 void paintPageThumbnail(QPainter& painter, const Page& page, const QRectF& box);
 
+// The large preview: the sheet in its paper colour from (0, 0) at `scale` pixels per
+// millimetre, then the page's elements at its own line weight. False, with the bare sheet
+// drawn, when the page is too dense to draw.
+bool paintPage(QPainter& painter, const Page& page, double scale, const QRectF& visible);
+
 struct PageImage {
     QImage image;       // null on failure
     std::string error;  // why
