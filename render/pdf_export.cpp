@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <exception>
 #include <unordered_map>
 
 namespace velmo {
@@ -77,36 +78,42 @@ PdfOutput pdfDocument(const std::vector<Page>& pages) {
         result.error = "the project has no pages";
         return result;
     }
-    std::optional<PdfWriter> writer;
-    std::unordered_map<std::string, std::size_t> drawn;  // drawing key -> first page index
-    for (std::size_t i = 0; i < pages.size(); ++i) {
-        const Page& page = pages[i];
-        std::string key = drawingKey(page);
-        if (const auto it = drawn.find(key); it != drawn.end()) {
-            writer->addPageLike(it->second);
-            continue;
-        }
-        if (!writer)
-            writer.emplace(pdfFormat(page), page.landscape());
-        else
-            writer->addPage(pdfFormat(page), page.landscape());
-        drawn.emplace(std::move(key), i);
+    try {
+        std::optional<PdfWriter> writer;
+        std::unordered_map<std::string, std::size_t> drawn;  // drawing key -> first page index
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            const Page& page = pages[i];
+            std::string key = drawingKey(page);
+            if (const auto it = drawn.find(key); it != drawn.end()) {
+                writer->addPageLike(it->second);
+                continue;
+            }
+            if (!writer)
+                writer.emplace(pdfFormat(page), page.landscape());
+            else
+                writer->addPage(pdfFormat(page), page.landscape());
+            drawn.emplace(std::move(key), i);
 
-        const PageBuild b = pageBuildArgs(page);
-        if (!b.tmpl) continue;  // an unknown template leaves the page empty
-        const double w = writer->pageWidth(), h = writer->pageHeight();
-        const auto prims = runBuild(*b.tmpl, w, h, b.params, b.ink, b.weight);
-        if (!prims) {
-            result.error = "page " + std::to_string(i + 1) + ": " + kTooDenseMessage;
-            return result;
+            const PageBuild b = pageBuildArgs(page);
+            if (!b.tmpl) continue;  // an unknown template leaves the page empty
+            const double w = writer->pageWidth(), h = writer->pageHeight();
+            const auto prims = runBuild(*b.tmpl, w, h, b.params, b.ink, b.weight);
+            if (!prims) {
+                result.error = "page " + std::to_string(i + 1) + ": " + kTooDenseMessage;
+                return result;
+            }
+            if (pdfPaintsPaper(page)) {
+                writer->setFillColor(parseHexColor(page.paper()));
+                writer->rectangle(0, 0, w, h, PdfStyle::Fill);
+            }
+            drawPrimitivesToPdf(*writer, *prims, b.ink, b.weight);
         }
-        if (pdfPaintsPaper(page)) {
-            writer->setFillColor(parseHexColor(page.paper()));
-            writer->rectangle(0, 0, w, h, PdfStyle::Fill);
-        }
-        drawPrimitivesToPdf(*writer, *prims, b.ink, b.weight);
+        return writer->output();
+    } catch (const std::exception& e) {
+        // Out of memory or a compression failure: no document rather than part of one.
+        result.error = e.what();
+        return result;
     }
-    return writer->output();
 }
 
 PdfExportResult exportPdf(HostBridge& host, const std::vector<Page>& pages,

@@ -86,7 +86,8 @@ std::string deflate(const std::string& data) {
 struct PageRecord {
     double widthPt = 0, heightPt = 0;
     std::optional<std::size_t> likeIndex;  // repeats an earlier page
-    std::string content;
+    std::string content;                   // while the page is current
+    std::string compressed;                // once it is finished; empty for an empty page
 };
 
 // What the current page has set outside any saved state, so that repeated settings are
@@ -119,9 +120,14 @@ struct PdfWriter::Impl {
     PageRecord& current() { return pages.back(); }
     std::string& out() { return pages.back().content; }
 
+    // A finished page keeps only its compressed content, so that a long document of dense
+    // pages holds a few percent of its text in memory.
     void endPage() {
         closeRun();
         state = {};
+        PageRecord& p = current();
+        if (!p.content.empty()) p.compressed = deflate(p.content);
+        std::string().swap(p.content);
     }
     void closeRun() {
         if (!run.open) return;
@@ -289,8 +295,8 @@ PdfOutput PdfWriter::output() {
         return result;
     }
     impl_->finished = true;
-    impl_->endPage();
     try {
+        impl_->endPage();
         QPDF& pdf = impl_->pdf;
         QPDFPageDocumentHelper doc(pdf);
         const auto name = [](const char* n) { return QPDFObjectHandle::newName(n); };
@@ -299,7 +305,7 @@ PdfOutput PdfWriter::output() {
             double widthPt, heightPt;
             QPDFObjectHandle stream;
         };
-        std::unordered_map<std::string, std::vector<Form>> forms;  // by drawing
+        std::unordered_map<std::string, std::vector<Form>> forms;  // by compressed drawing
         std::vector<QPDFObjectHandle> pageForms;  // per page; null for an empty page
         for (PageRecord& p : impl_->pages) {
             const auto box = [&] {
@@ -311,13 +317,13 @@ PdfOutput PdfWriter::output() {
             QPDFObjectHandle form = QPDFObjectHandle::newNull();
             if (p.likeIndex) {
                 form = pageForms[*p.likeIndex];
-            } else if (!p.content.empty()) {
-                const auto drawing = forms.try_emplace(std::move(p.content)).first;
+            } else if (!p.compressed.empty()) {
+                const auto drawing = forms.try_emplace(std::move(p.compressed)).first;
                 for (const Form& f : drawing->second)
                     if (f.widthPt == p.widthPt && f.heightPt == p.heightPt) form = f.stream;
                 if (form.isNull()) {
                     form = QPDFObjectHandle::newStream(&pdf);
-                    form.replaceStreamData(deflate(drawing->first), name("/FlateDecode"),
+                    form.replaceStreamData(drawing->first, name("/FlateDecode"),
                                            QPDFObjectHandle::newNull());
                     QPDFObjectHandle dict = form.getDict();
                     dict.replaceKey("/Type", name("/XObject"));
@@ -326,7 +332,6 @@ PdfOutput PdfWriter::output() {
                     dict.replaceKey("/Resources", QPDFObjectHandle::newDictionary());
                     drawing->second.push_back({p.widthPt, p.heightPt, form});
                 }
-                std::string().swap(p.content);
             }
             pageForms.push_back(form);
 
