@@ -148,19 +148,28 @@ struct PdfWriter::Impl {
             num(v / 255.0);
     }
 
-    // The circle's outline around the origin.
-    const std::string& circlePath(double rPt, PdfStyle style) {
-        if (rPt == pathRadius && style == pathStyle) return path;
-        const double k = rPt * kKappa;
-        const double pts[] = {rPt, 0,    rPt, k,  k,    rPt, 0,    rPt, -k,   rPt, -rPt, k,   -rPt,
-                              0,   -rPt, -k,  -k, -rPt, 0,   -rPt, k,   -rPt, rPt, -k,   rPt, 0};
+    // The circle's outline around the origin: from (r, 0), four quarter arcs.
+    const std::string& circlePath(double r, PdfStyle style) {
+        if (r == pathRadius && style == pathStyle) return path;
+        const double k = r * kKappa;
+        const double arcs[4][6] = {
+            {r, k, k, r, 0, r},
+            {-k, r, -r, k, -r, 0},
+            {-r, -k, -k, -r, 0, -r},
+            {k, -r, r, -k, r, 0},
+        };
         path.clear();
-        for (int i = 0; i < 26; ++i) {
-            appendNumber(path, pts[i]);
-            path += i == 1 ? " m " : (i - 1) % 6 == 0 ? " c " : " ";
+        appendNumber(path, r);
+        path += " 0 m ";
+        for (const auto& arc : arcs) {
+            for (const double v : arc) {
+                appendNumber(path, v);
+                path += ' ';
+            }
+            path += "c ";
         }
         path += style == PdfStyle::Fill ? "f\n" : "h S\n";
-        pathRadius = rPt;
+        pathRadius = r;
         pathStyle = style;
         return path;
     }

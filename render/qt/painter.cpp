@@ -41,10 +41,12 @@ bool visibleIn(const ResolvedElement& e, const QRectF& visible) {
            b.top() <= visible.bottom() && b.bottom() >= visible.top();
 }
 
+// SVG draws no stroke of zero width; neither does the preview.
 QPen strokePen(const ResolvedElement& e, double scale) {
     const double width = e.width * scale;
+    if (!(width > 0)) return QPen(Qt::NoPen);
     QPen pen(toQColor(e.color, e.kind == ElementKind::Line ? e.opacity : 1.0));
-    pen.setWidthF(width > 0 ? width : 0);  // zero: the thinnest line the device draws
+    pen.setWidthF(width);
     pen.setCapStyle(Qt::FlatCap);
     pen.setJoinStyle(Qt::MiterJoin);
     pen.setMiterLimit(4);
@@ -52,9 +54,8 @@ QPen strokePen(const ResolvedElement& e, double scale) {
         const auto [on, off] = *e.dash;
         // A pattern SVG viewers reject (negative, or nothing to repeat) draws solid.
         if (on >= 0 && off >= 0 && on + off > 0) {
-            // Qt measures dashes in pen widths; a cosmetic pen's width is one pixel.
-            const double unit = width > 0 ? width : 1;
-            pen.setDashPattern({on * scale / unit, off * scale / unit});
+            // Qt measures dashes in pen widths.
+            pen.setDashPattern({on * scale / width, off * scale / width});
             pen.setDashOffset(0);
         }
     }
@@ -68,8 +69,8 @@ bool drawnAlike(const ResolvedElement& a, const ResolvedElement& b) {
            (a.kind != ElementKind::Circle || !a.filled || a.geometry[2] == b.geometry[2]);
 }
 
-// Stamping writes raster pixels directly, so it needs a painter that maps page
-// coordinates to pixels by a translation alone and blends normally.
+// Stamps are pixel images placed on whole device pixels, so they need a painter that maps
+// page coordinates to pixels by a translation alone and blends normally.
 bool canStamp(const QPainter& painter) {
     const QPaintEngine* engine = painter.paintEngine();
     return engine && engine->type() == QPaintEngine::Raster && painter.device() &&

@@ -110,6 +110,7 @@ TEST(Painter, LinesHaveButtCapsDashesInMillimetresAndOpacity) {
         line(0, 8, 20, 8, {0, 0, 0}, 1, 0.35),
         line(15, 6, 15, 10, {0, 0, 0}, 1, 0.35),
         line(0, 11, 20, 11, {255, 0, 0}, 1),
+        line(22, 0, 22, 13, {0, 0, 0}, 0),
     };
     QImage image = whiteImage(250, 130);
     {
@@ -132,6 +133,7 @@ TEST(Painter, LinesHaveButtCapsDashesInMillimetresAndOpacity) {
         {"opacity 0.35 over white", 5.05, 8.05, QColor(166, 166, 166)},
         {"translucent lines darken where they cross", 15.05, 8.05, QColor(108, 108, 108)},
         {"own colour", 5.05, 11.05, Qt::red},
+        {"zero width: no stroke, as in SVG", 22, 6, Qt::white},
     };
     for (const auto& probe : probes) {
         const QColor got =
