@@ -69,9 +69,10 @@ bool drawnAlike(const ResolvedElement& a, const ResolvedElement& b) {
            (a.kind != ElementKind::Circle || !a.filled || a.geometry[2] == b.geometry[2]);
 }
 
-// Stamps are pixel images placed on whole device pixels, so they need a painter that maps
-// page coordinates to pixels by a translation alone and blends normally.
-bool canStamp(const QPainter& painter) {
+// Whether page coordinates map to raster pixels by a translation alone, with normal
+// blending: then stamps can be placed on whole pixels, and thin strokes are drawn the way
+// filled rectangles are.
+bool drawsToPixels(const QPainter& painter) {
     const QPaintEngine* engine = painter.paintEngine();
     return engine && engine->type() == QPaintEngine::Raster && painter.device() &&
            painter.device()->devicePixelRatio() == 1 &&
@@ -161,7 +162,7 @@ void paintElements(QPainter& painter, const std::vector<ResolvedElement>& elemen
                    const QRectF& visible) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    const bool stampable = canStamp(painter);
+    const bool toPixels = drawsToPixels(painter);
     std::vector<QLineF> lines;
     std::size_t i = 0;
     while (i < elements.size()) {
@@ -174,16 +175,30 @@ void paintElements(QPainter& painter, const std::vector<ResolvedElement>& elemen
                                 first.geometry[2] * scale <= kMaxStampRadius;
         // Dashed lines are drawn one by one so that each starts its pattern afresh.
         if (first.kind == ElementKind::Line && !first.dash) {
+            // Horizontal and vertical lines with butt caps are exactly rectangles, which
+            // the raster engine fills in half the time it strokes them.
+            const double w = first.width;
+            const bool asRects = w > 0 && toPixels;
+            const QColor color = toQColor(first.color, first.opacity);
             lines.clear();
             for (std::size_t k = i; k < end; ++k) {
                 const auto& g = elements[k].geometry;
-                if (visibleIn(elements[k], visible))
+                if (!visibleIn(elements[k], visible)) continue;
+                if (asRects && g[0] == g[2])
+                    painter.fillRect(QRectF((g[0] - w / 2) * scale, std::min(g[1], g[3]) * scale,
+                                            w * scale, std::abs(g[3] - g[1]) * scale),
+                                     color);
+                else if (asRects && g[1] == g[3])
+                    painter.fillRect(QRectF(std::min(g[0], g[2]) * scale, (g[1] - w / 2) * scale,
+                                            std::abs(g[2] - g[0]) * scale, w * scale),
+                                     color);
+                else
                     lines.emplace_back(g[0] * scale, g[1] * scale, g[2] * scale, g[3] * scale);
             }
             painter.setPen(strokePen(first, scale));
             painter.setBrush(Qt::NoBrush);
             painter.drawLines(lines.data(), static_cast<int>(lines.size()));
-        } else if (smallDiscs && stampable && end - i >= kMinStampRun) {
+        } else if (smallDiscs && toPixels && end - i >= kMinStampRun) {
             const DiscStamps stamps(first.geometry[2] * scale, toQColor(first.color));
             const QTransform device = painter.deviceTransform();
             painter.save();

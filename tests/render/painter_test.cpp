@@ -46,6 +46,15 @@ Difference compare(const QImage& a, const QImage& b) {
     return d;
 }
 
+// How much darker than white the image is, over all pixels.
+double ink(const QImage& image) {
+    double sum = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            sum += 255 - qRed(image.pixel(x, y));
+    return sum;
+}
+
 TEST(Painter, StampedDotsDrawTheSamePictureAsPlainEllipses) {
     struct Case {
         const char* name;
@@ -141,6 +150,52 @@ TEST(Painter, LinesHaveButtCapsDashesInMillimetresAndOpacity) {
         EXPECT_NEAR(got.red(), probe.expected.red(), 3) << probe.name;
         EXPECT_NEAR(got.green(), probe.expected.green(), 3) << probe.name;
         EXPECT_NEAR(got.blue(), probe.expected.blue(), 3) << probe.name;
+    }
+}
+
+TEST(Painter, AxisAlignedLinesDrawTheSamePictureAsStrokes) {
+    struct Case {
+        const char* name;
+        double scale, width, opacity;
+    };
+    const Case cases[] = {
+        {"hairline on screen", 3, 0.1, 1}, {"page weight on screen", 3, 0.2, 1},
+        {"thumbnail weight", 3, 0.44, 1},  {"zoomed in", 10, 1, 1},
+        {"translucent", 3, 0.3, 0.35},
+    };
+    for (const auto& c : cases) {
+        std::vector<ResolvedElement> grid;
+        for (int k = 0; k < 20; ++k) {
+            grid.push_back(
+                line(1 + k * 2.137, 1, 1 + k * 2.137, 40, {122, 165, 210}, c.width, c.opacity));
+            grid.push_back(
+                line(1, 1 + k * 1.913, 42, 1 + k * 1.913, {122, 165, 210}, c.width, c.opacity));
+        }
+        const int size = static_cast<int>(45 * c.scale);
+        QImage painted = whiteImage(size, size), stroked = whiteImage(size, size);
+        {
+            QPainter p(&painted);
+            p.translate(0.3, 0.7);
+            paintElements(p, grid, c.scale, QRectF(0, 0, 45, 45));
+        }
+        {
+            QPainter p(&stroked);
+            p.translate(0.3, 0.7);
+            p.setRenderHint(QPainter::Antialiasing);
+            QPen pen(QColor(122, 165, 210, static_cast<int>(std::lround(c.opacity * 255))));
+            pen.setWidthF(c.width * c.scale);
+            pen.setCapStyle(Qt::FlatCap);
+            p.setPen(pen);
+            for (const auto& e : grid)
+                p.drawLine(QLineF(e.geometry[0] * c.scale, e.geometry[1] * c.scale,
+                                  e.geometry[2] * c.scale, e.geometry[3] * c.scale));
+        }
+        // Strokes of a pixel or less go through Qt's hairline path, which spreads the same
+        // ink a little differently over the pixels; wider ones come out identical.
+        const Difference d = compare(painted, stroked);
+        EXPECT_LE(d.max, 32) << c.name;
+        EXPECT_LE(d.mean, 2.5) << c.name;
+        EXPECT_NEAR(ink(painted) / ink(stroked), 1, 0.03) << c.name;
     }
 }
 
