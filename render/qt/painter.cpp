@@ -70,8 +70,8 @@ bool drawnAlike(const ResolvedElement& a, const ResolvedElement& b) {
 }
 
 // Whether page coordinates map to raster pixels by a translation alone, with normal
-// blending: then stamps can be placed on whole pixels, and thin strokes are drawn the way
-// filled rectangles are.
+// blending: then dots can be stamped on whole pixels and straight lines filled as
+// rectangles.
 bool drawsToPixels(const QPainter& painter) {
     const QPaintEngine* engine = painter.paintEngine();
     return engine && engine->type() == QPaintEngine::Raster && painter.device() &&
