@@ -16,6 +16,12 @@ constexpr const char* kHelp = R"(Velmo Studio: printable drawing and writing not
 Usage:
   velmo new --preset ID [--name NAME] -o OUT.vlmo
       Write a new project: ID is "blank" or a notebook preset id.
+  velmo export FILE.vlmo -o OUT.pdf
+      Write the whole project as a PDF, one PDF page per page.
+  velmo export FILE.vlmo -o OUT.svg [--page N]
+  velmo export FILE.vlmo -o OUT.png [--page N] [--dpi D]
+      Write one page (counted from 1, the first by default) as an SVG document, or
+      as a PNG image at D dots per inch (150 by default).
   velmo primitives FILE.vlmo [--page N] [--pdf-size]
       Print each page's drawing elements as JSON Lines (one page with --page,
       counted from 1; sizes of the PDF sheets with --pdf-size).
@@ -40,6 +46,7 @@ using Command = int (*)(const cli::CommandArgs&, std::ostream&, std::ostream&);
 
 const std::map<std::string, Command>& commands() {
     static const std::map<std::string, Command> table = {
+        {"export", cli::cmdExport},
         {"new", cli::cmdNew},
         {"primitives", cli::cmdPrimitives},
         {"autosave", cli::cmdAutosave},

@@ -51,6 +51,7 @@ using CommandArgs = std::vector<std::string>;
 
 // The subcommands; each takes the words after its name.
 int cmdNew(const CommandArgs& args, std::ostream& out, std::ostream& err);
+int cmdExport(const CommandArgs& args, std::ostream& out, std::ostream& err);
 int cmdPrimitives(const CommandArgs& args, std::ostream& out, std::ostream& err);
 int cmdAutosave(const CommandArgs& args, std::ostream& out, std::ostream& err);
 int cmdStyles(const CommandArgs& args, std::ostream& out, std::ostream& err);

@@ -1,0 +1,374 @@
+#include "render/pdf_writer.hpp"
+
+#include <zlib.h>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <charconv>
+#include <cmath>
+#include <exception>
+#include <memory>
+#include <stdexcept>
+#include <unordered_map>
+#include <vector>
+
+namespace velmo {
+
+namespace {
+
+// Control points of a quarter circle as four cubic Bézier arcs.
+constexpr double kKappa = 0.5522847498307936;
+
+// Dense pages repeat the same few operators thousands of times, which the fastest
+// level already finds; the higher levels cost several times the time for a few percent.
+constexpr int kFlateLevel = 1;
+
+// Consecutive circles are drawn in a coordinate system moved from one centre to the
+// next, so that the circles of a row repeat the same text and compress to almost nothing.
+// Runs stay short so that a viewer's accumulated translation stays exact.
+constexpr int kMaxCircleRun = 256;
+
+// Coordinates are written in thousandths of a point: far below what a printer resolves.
+constexpr double kUnitsPerPoint = 1000;
+// Beyond this a coordinate is far off any page and is written whole instead.
+constexpr double kMaxFixedPoint = 1e12;
+
+// PDF reads ".5" as 0.5: dense pages write many such numbers.
+void appendThousandths(std::string& out, long long n) {
+    char buf[32];
+    char* p = buf;
+    if (n < 0) *p++ = '-', n = -n;
+    int frac = static_cast<int>(n % 1000);
+    if (n / 1000 || !frac) p = std::to_chars(p, buf + 24, n / 1000).ptr;
+    if (frac) {
+        int digits = 3;
+        while (frac % 10 == 0)
+            frac /= 10, --digits;
+        *p++ = '.';
+        for (int i = digits - 1; i >= 0; --i)
+            p[i] = static_cast<char>('0' + frac % 10), frac /= 10;
+        p += digits;
+    }
+    out.append(buf, p);
+}
+
+void appendNumber(std::string& out, double v) {
+    if (!std::isfinite(v)) v = 0;
+    if (std::abs(v) >= kMaxFixedPoint) {
+        char buf[400];
+        const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 0);
+        out.append(buf, r.ptr);
+        return;
+    }
+    appendThousandths(out, std::llround(v * kUnitsPerPoint));
+}
+
+std::string deflate(const std::string& data) {
+    z_stream z{};
+    if (deflateInit(&z, kFlateLevel) != Z_OK) throw std::runtime_error("zlib could not start");
+    struct End {
+        z_stream* z;
+        ~End() { deflateEnd(z); }
+    } end{&z};
+    const uLong bound = deflateBound(&z, static_cast<uLong>(data.size()));
+    const auto buffer = std::make_unique_for_overwrite<Bytef[]>(bound);
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    z.avail_in = static_cast<uInt>(data.size());
+    z.next_out = buffer.get();
+    z.avail_out = static_cast<uInt>(bound);
+    if (::deflate(&z, Z_FINISH) != Z_STREAM_END)
+        throw std::runtime_error("zlib could not compress");
+    return std::string(reinterpret_cast<const char*>(buffer.get()), z.total_out);
+}
+
+struct PageRecord {
+    double widthPt = 0, heightPt = 0;
+    std::optional<std::size_t> likeIndex;  // repeats an earlier page
+    std::string content;                   // while the page is current
+    std::string compressed;                // once it is finished; empty for an empty page
+};
+
+// What the current page has set outside any saved state, so that repeated settings are
+// written once.
+struct GraphicsState {
+    std::optional<Rgb> stroke, fill;
+    std::optional<double> width;
+};
+
+// An open run of circles: the translation the run has reached, in thousandths of a point.
+struct CircleRun {
+    bool open = false;
+    int count = 0;
+    long long x = 0, y = 0;
+};
+
+}  // namespace
+
+struct PdfWriter::Impl {
+    QPDF pdf;
+    std::vector<PageRecord> pages;
+    GraphicsState state;
+    CircleRun run;
+    // The last circle outline written, which dense pages repeat.
+    double pathRadius = -1;
+    PdfStyle pathStyle = PdfStyle::Fill;
+    std::string path;
+    bool finished = false;
+
+    PageRecord& current() { return pages.back(); }
+    std::string& out() { return pages.back().content; }
+
+    // A finished page keeps only its compressed content, so that a long document of dense
+    // pages holds a few percent of its text in memory.
+    void endPage() {
+        closeRun();
+        state = {};
+        PageRecord& p = current();
+        if (!p.content.empty()) p.compressed = deflate(p.content);
+        std::string().swap(p.content);
+    }
+    void closeRun() {
+        if (!run.open) return;
+        out() += "Q\n";
+        run = {};
+    }
+
+    void num(double v) {
+        appendNumber(out(), v);
+        out() += ' ';
+    }
+    void xy(double xMm, double yMm) {
+        num(xMm * kPointsPerMm);
+        num(current().heightPt - yMm * kPointsPerMm);
+    }
+    void color(Rgb c) {
+        for (const int v : {c.r, c.g, c.b})
+            num(v / 255.0);
+    }
+
+    // The circle's outline around the origin: from (r, 0), four quarter arcs.
+    const std::string& circlePath(double r, PdfStyle style) {
+        if (r == pathRadius && style == pathStyle) return path;
+        const double k = r * kKappa;
+        const double arcs[4][6] = {
+            {r, k, k, r, 0, r},
+            {-k, r, -r, k, -r, 0},
+            {-r, -k, -k, -r, 0, -r},
+            {k, -r, r, -k, r, 0},
+        };
+        path.clear();
+        appendNumber(path, r);
+        path += " 0 m ";
+        for (const auto& arc : arcs) {
+            for (const double v : arc) {
+                appendNumber(path, v);
+                path += ' ';
+            }
+            path += "c ";
+        }
+        path += style == PdfStyle::Fill ? "f\n" : "h S\n";
+        pathRadius = r;
+        pathStyle = style;
+        return path;
+    }
+};
+
+PdfWriter::PdfWriter(const PdfFormat& format, bool landscape) : impl_(std::make_unique<Impl>()) {
+    impl_->pdf.emptyPDF();
+    addPage(format, landscape);
+}
+
+PdfWriter::~PdfWriter() = default;
+
+void PdfWriter::addPage(const PdfFormat& format, bool landscape) {
+    if (!impl_->pages.empty()) impl_->endPage();
+    PageRecord p;
+    p.widthPt = landscape ? format.heightPt : format.widthPt;
+    p.heightPt = landscape ? format.widthPt : format.heightPt;
+    impl_->pages.push_back(std::move(p));
+}
+
+void PdfWriter::addPageLike(std::size_t index) {
+    impl_->endPage();
+    std::size_t source = index;
+    while (impl_->pages.at(source).likeIndex)
+        source = *impl_->pages[source].likeIndex;
+    PageRecord p;
+    p.widthPt = impl_->pages[source].widthPt;
+    p.heightPt = impl_->pages[source].heightPt;
+    p.likeIndex = source;
+    impl_->pages.push_back(std::move(p));
+}
+
+std::size_t PdfWriter::pageCount() const {
+    return impl_->pages.size();
+}
+
+double PdfWriter::pageWidth() const {
+    return impl_->pages.back().widthPt / kPointsPerMm;
+}
+
+double PdfWriter::pageHeight() const {
+    return impl_->pages.back().heightPt / kPointsPerMm;
+}
+
+void PdfWriter::setStrokeColor(Rgb color) {
+    if (impl_->state.stroke == color) return;
+    impl_->closeRun();
+    impl_->state.stroke = color;
+    impl_->color(color);
+    impl_->out() += "RG\n";
+}
+
+void PdfWriter::setFillColor(Rgb color) {
+    if (impl_->state.fill == color) return;
+    impl_->closeRun();
+    impl_->state.fill = color;
+    impl_->color(color);
+    impl_->out() += "rg\n";
+}
+
+void PdfWriter::setLineWidth(double mm) {
+    if (impl_->state.width == mm) return;
+    impl_->closeRun();
+    impl_->state.width = mm;
+    impl_->num(mm * kPointsPerMm);
+    impl_->out() += "w\n";
+}
+
+void PdfWriter::setDashPattern(std::span<const double> lengthsMm, double phaseMm) {
+    impl_->closeRun();
+    std::string& out = impl_->out();
+    out += '[';
+    for (std::size_t i = 0; i < lengthsMm.size(); ++i) {
+        if (i) out += ' ';
+        appendNumber(out, lengthsMm[i] * kPointsPerMm);
+    }
+    out += "] ";
+    impl_->num(phaseMm * kPointsPerMm);
+    out += "d\n";
+}
+
+void PdfWriter::line(double x1, double y1, double x2, double y2) {
+    impl_->closeRun();
+    impl_->xy(x1, y1);
+    impl_->out() += "m ";
+    impl_->xy(x2, y2);
+    impl_->out() += "l S\n";
+}
+
+void PdfWriter::circle(double cx, double cy, double r, PdfStyle style) {
+    Impl& d = *impl_;
+    const double x = cx * kPointsPerMm, y = d.current().heightPt - cy * kPointsPerMm;
+    if (!(std::abs(x) < kMaxFixedPoint && std::abs(y) < kMaxFixedPoint)) {
+        // Far off the page: not worth a run.
+        d.closeRun();
+        d.out() += "q 1 0 0 1 ";
+        d.num(x), d.num(y);
+        d.out() += "cm ";
+        d.out() += d.circlePath(r * kPointsPerMm, style);
+        d.out() += "Q\n";
+        return;
+    }
+    if (d.run.open && d.run.count >= kMaxCircleRun) d.closeRun();
+    if (!d.run.open) {
+        d.out() += "q\n";
+        d.run.open = true;
+    }
+    const long long tx = std::llround(x * kUnitsPerPoint), ty = std::llround(y * kUnitsPerPoint);
+    d.out() += "1 0 0 1 ";
+    appendThousandths(d.out(), tx - d.run.x);
+    d.out() += ' ';
+    appendThousandths(d.out(), ty - d.run.y);
+    d.out() += " cm ";
+    d.run.x = tx, d.run.y = ty;
+    ++d.run.count;
+    d.out() += d.circlePath(r * kPointsPerMm, style);
+}
+
+void PdfWriter::rectangle(double x, double y, double w, double h, PdfStyle style) {
+    Impl& d = *impl_;
+    d.closeRun();
+    d.xy(x, y + h);
+    d.num(w * kPointsPerMm);
+    d.num(h * kPointsPerMm);
+    d.out() += style == PdfStyle::Fill ? "re f\n" : "re S\n";
+}
+
+PdfOutput PdfWriter::output() {
+    PdfOutput result;
+    if (impl_->finished) {
+        result.error = "the document was already written";
+        return result;
+    }
+    impl_->finished = true;
+    try {
+        impl_->endPage();
+        QPDF& pdf = impl_->pdf;
+        QPDFPageDocumentHelper doc(pdf);
+        const auto name = [](const char* n) { return QPDFObjectHandle::newName(n); };
+        // One Form XObject per distinct drawing and size; pages draw it by name.
+        struct Form {
+            double widthPt, heightPt;
+            QPDFObjectHandle stream;
+        };
+        std::unordered_map<std::string, std::vector<Form>> forms;  // by compressed drawing
+        std::vector<QPDFObjectHandle> pageForms;  // per page; null for an empty page
+        for (PageRecord& p : impl_->pages) {
+            const auto box = [&] {
+                return QPDFObjectHandle::newArray({QPDFObjectHandle::newInteger(0),
+                                                   QPDFObjectHandle::newInteger(0),
+                                                   QPDFObjectHandle::newReal(p.widthPt, 2),
+                                                   QPDFObjectHandle::newReal(p.heightPt, 2)});
+            };
+            QPDFObjectHandle form = QPDFObjectHandle::newNull();
+            if (p.likeIndex) {
+                form = pageForms[*p.likeIndex];
+            } else if (!p.compressed.empty()) {
+                const auto drawing = forms.try_emplace(std::move(p.compressed)).first;
+                for (const Form& f : drawing->second)
+                    if (f.widthPt == p.widthPt && f.heightPt == p.heightPt) form = f.stream;
+                if (form.isNull()) {
+                    form = QPDFObjectHandle::newStream(&pdf);
+                    form.replaceStreamData(drawing->first, name("/FlateDecode"),
+                                           QPDFObjectHandle::newNull());
+                    QPDFObjectHandle dict = form.getDict();
+                    dict.replaceKey("/Type", name("/XObject"));
+                    dict.replaceKey("/Subtype", name("/Form"));
+                    dict.replaceKey("/BBox", box());
+                    dict.replaceKey("/Resources", QPDFObjectHandle::newDictionary());
+                    drawing->second.push_back({p.widthPt, p.heightPt, form});
+                }
+            }
+            pageForms.push_back(form);
+
+            QPDFObjectHandle page = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+            page.replaceKey("/Type", name("/Page"));
+            page.replaceKey("/MediaBox", box());
+            QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
+            if (!form.isNull()) {
+                QPDFObjectHandle xobjects = QPDFObjectHandle::newDictionary();
+                xobjects.replaceKey("/D", form);
+                resources.replaceKey("/XObject", xobjects);
+                page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, "/D Do\n"));
+            }
+            page.replaceKey("/Resources", resources);
+            doc.addPage(QPDFPageObjectHelper(page), false);
+        }
+        QPDFWriter writer(pdf);
+        writer.setOutputMemory();
+        writer.setObjectStreamMode(qpdf_o_generate);
+        writer.setCompressStreams(true);
+        writer.setDeterministicID(true);
+        writer.write();
+        const auto buffer = writer.getBufferSharedPointer();
+        result.bytes.emplace(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
+    } catch (const std::exception& e) {
+        result.error = e.what();
+    }
+    return result;
+}
+
+}  // namespace velmo

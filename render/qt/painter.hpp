@@ -1,0 +1,55 @@
+#pragma once
+// Pages on screen and in images: the QPainter backend. Stateless functions of the
+// resolved elements, a painter, a scale and the visible part of the page.
+
+#include "project/page.hpp"
+#include "render/resolve.hpp"
+
+#include <QImage>
+#include <QPainter>
+#include <QRectF>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velmo {
+
+// Thumbnails draw, and build, with this multiple of the page's line weight.
+inline constexpr double kThumbnailWeightFactor = 2.2;
+
+// Draws the elements at `scale` pixels per millimetre in the painter's current
+// coordinates (the caller places the page's origin), with butt caps, mitre joins, dashes
+// in millimetres from phase 0 and line opacity. Elements wholly outside `visible` (page
+// millimetres) are skipped. Runs of equal filled dots are stamped from a pre-rendered
+// antialiased disc when the painter draws straight onto raster pixels.
+void paintElements(QPainter& painter, const std::vector<ResolvedElement>& elements, double scale,
+                   const QRectF& visible);
+
+// The sheet's colour: the page's paper, or transparent for "transparent" in any letter case.
+QColor paperColor(const Page& page);
+
+// PageThumbnail: the whole page scaled uniformly to fit `box` and centred in it, the sheet
+// in its paper colour, the page built and drawn at 2.2 times its line weight. An unknown
+// template, or a page too dense to draw, shows the bare sheet.
+void paintPageThumbnail(QPainter& painter, const Page& page, const QRectF& box);
+
+// The large preview: the sheet in its paper colour from (0, 0) at `scale` pixels per
+// millimetre, then the page's elements at its own line weight. False, with the bare sheet
+// drawn, when the page is too dense to draw.
+bool paintPage(QPainter& painter, const Page& page, double scale, const QRectF& visible);
+
+struct PageImage {
+    QImage image;       // null on failure
+    std::string error;  // why
+};
+
+// The page at `pxPerMm` pixels per millimetre at its own line weight, on a transparent
+// image with the sheet in its paper colour.
+PageImage renderPageImage(const Page& page, double pxPerMm);
+
+// The page as PNG bytes at `dpi` dots per inch; nothing, with the reason in `error`, when
+// it cannot be drawn.
+std::optional<std::string> pagePng(const Page& page, double dpi, std::string* error = nullptr);
+
+}  // namespace velmo

@@ -1,0 +1,243 @@
+// velmo export, checked with the tools a person would use on its files: qpdf, pdfinfo,
+// pdftoppm and rsvg-convert.
+
+#include "engine/presets.hpp"
+#include "engine/template.hpp"
+#include "project/document.hpp"
+
+#include "support/run_process.hpp"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <sstream>
+
+namespace velmo {
+namespace {
+
+using testing::ProcessResult;
+using testing::readFile;
+using testing::runProcess;
+using testing::TempDir;
+using testing::writeFile;
+
+ProcessResult velmo(const std::vector<std::string>& args) {
+    return runProcess(VELMO_BIN, args);
+}
+
+// A program from the PATH, as a shell would find it.
+ProcessResult tool(const std::string& name, const std::vector<std::string>& args) {
+    std::istringstream path(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
+    for (std::string dir; std::getline(path, dir, ':');) {
+        const auto candidate = std::filesystem::path(dir) / name;
+        if (::access(candidate.c_str(), X_OK) == 0) return runProcess(candidate.string(), args);
+    }
+    ADD_FAILURE() << name << " is not installed (scripts/setup.sh installs it)";
+    return {};
+}
+
+QImage readImage(const std::string& path) {
+    QImage image(QString::fromStdString(path));
+    return image.convertToFormat(QImage::Format_ARGB32);
+}
+
+TEST(Export, EveryPresetGivesFilesTheToolsAccept) {
+    TempDir dir;
+    for (const Preset& preset : presetCatalogue()) {
+        const std::string project = dir / (preset.id + ".vlmo"), pdf = dir / (preset.id + ".pdf");
+        ASSERT_EQ(velmo({"new", "--preset", preset.id, "-o", project}).status, 0) << preset.id;
+        const auto exported = velmo({"export", project, "-o", pdf});
+        ASSERT_EQ(exported.status, 0) << preset.id << ": " << exported.err;
+        const auto check = tool("qpdf", {"--check", pdf});
+        EXPECT_EQ(check.status, 0) << preset.id << ": " << check.out << check.err;
+        const auto info = tool("pdfinfo", {pdf});
+        EXPECT_NE(info.out.find("Pages:           " + std::to_string(preset.pages.size()) + "\n"),
+                  std::string::npos)
+            << preset.id << ": " << info.out;
+        EXPECT_NE(info.out.find("Page size:       419.53 x 595.28 pts"), std::string::npos)
+            << info.out;
+
+        const std::string svg = dir / (preset.id + ".svg"), png = dir / (preset.id + ".png");
+        ASSERT_EQ(velmo({"export", project, "-o", svg}).status, 0) << preset.id;
+        const auto rendered = tool("rsvg-convert", {"-o", dir / "svg.png", svg});
+        EXPECT_EQ(rendered.status, 0) << preset.id << ": " << rendered.err;
+        ASSERT_EQ(velmo({"export", project, "-o", png}).status, 0) << preset.id;
+        const QImage image = readImage(png);
+        EXPECT_EQ(image.width(), 874) << preset.id;  // A5 at 150 dpi
+        EXPECT_EQ(image.height(), 1240) << preset.id;
+    }
+}
+
+TEST(Export, PdfPagesKeepTheirOwnFormatAndOrientation) {
+    TempDir dir;
+    const std::string pdf = dir / "three.pdf";
+    ASSERT_EQ(
+        velmo({"export", std::string(VELMO_FIXTURES) + "/three-formats.vlmo", "-o", pdf}).status,
+        0);
+    EXPECT_EQ(tool("qpdf", {"--check", pdf}).status, 0);
+    const auto info = tool("pdfinfo", {"-f", "1", "-l", "3", pdf});
+    for (const char* size :
+         {"Page    1 size:  419.53 x 595.28 pts", "Page    2 size:  841.89 x 595.28 pts",
+          "Page    3 size:  595.28 x 419.53 pts"})
+        EXPECT_NE(info.out.find(size), std::string::npos) << info.out;
+}
+
+// How far two renderings of the same page are apart: the largest difference of any colour
+// channel between the averages of any 4 x 4 pixel window at 300 dpi. Averaging evens out
+// how the two renderers antialias and snap thin lines to pixels (up to about 30 here);
+// a missing, moved, miscoloured or wider element shows up as 60 or more.
+int windowDifference(const QImage& a, const QImage& b) {
+    constexpr int kWindow = 4;
+    const int w = a.width(), h = a.height();
+    // Summed-area tables of a minus b, per channel.
+    std::vector<std::array<long, 3>> sums(static_cast<std::size_t>((w + 1) * (h + 1)));
+    const auto at = [&](int x, int y) -> std::array<long, 3>& {
+        return sums[static_cast<std::size_t>(y * (w + 1) + x)];
+    };
+    for (int y = 0; y < h; ++y) {
+        const auto* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const int d[3] = {qRed(pa[x]) - qRed(pb[x]), qGreen(pa[x]) - qGreen(pb[x]),
+                              qBlue(pa[x]) - qBlue(pb[x])};
+            for (int c = 0; c < 3; ++c)
+                at(x + 1, y + 1)[c] = d[c] + at(x, y + 1)[c] + at(x + 1, y)[c] - at(x, y)[c];
+        }
+    }
+    long worst = 0;
+    for (int y = 0; y + kWindow <= h; ++y)
+        for (int x = 0; x + kWindow <= w; ++x)
+            for (int c = 0; c < 3; ++c) {
+                const long s = at(x + kWindow, y + kWindow)[c] - at(x, y + kWindow)[c] -
+                               at(x + kWindow, y)[c] + at(x, y)[c];
+                worst = std::max(worst, std::abs(s) / (kWindow * kWindow));
+            }
+    return static_cast<int>(worst);
+}
+
+TEST(Export, PdfPagesLookLikeTheirSvgForEveryTemplate) {
+    TempDir dir;
+    // Each template at its defaults, and one page that exercises paper, ink, weight and
+    // orientation together.
+    Json pages = Json::array();
+    std::vector<std::string> names;
+    for (const Template& t : templateRegistry()) {
+        pages.push_back({{"id", t.id}, {"templateId", t.id}});
+        names.push_back(t.id);
+    }
+    pages.push_back({{"id", "styled"},
+                     {"templateId", "dots"},
+                     {"format", "a4"},
+                     {"orientation", "landscape"},
+                     {"color", "#D27A7A"},
+                     {"bg", "#1A1A1A"},
+                     {"weight", 0.35},
+                     {"params", {{"border", 1}, {"dotSize", 0.9}}}});
+    names.push_back("styled dots");
+    const std::string project = dir / "all.vlmo", pdf = dir / "all.pdf";
+    writeFile(project, toJsonText({{"pages", pages}}));
+    ASSERT_EQ(velmo({"export", project, "-o", pdf}).status, 0);
+
+    const auto read = projectFromJson(readFile(project));
+    ASSERT_TRUE(read.project);
+    constexpr double kDpi = 300;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const Page& page = read.project->pages[i];
+        const auto prims = buildPage(page, pageSize(page), page.lineWeight());
+        ASSERT_TRUE(prims) << names[i];
+        // Line opacity is the one thing the PDF leaves out by design.
+        const bool translucent = std::any_of(prims->begin(), prims->end(), [](const Primitive& p) {
+            const Line* l = std::get_if<Line>(&p);
+            return l && l->opacity && *l->opacity < 1;
+        });
+        if (translucent) continue;
+
+        const std::string n = std::to_string(i + 1);
+        const std::string svg = dir / (n + ".svg");
+        ASSERT_EQ(velmo({"export", project, "-o", svg, "--page", n}).status, 0) << names[i];
+        const PageSize size = pageSize(page);
+        const std::string w = std::to_string(std::lround(size.width / 25.4 * kDpi));
+        const std::string h = std::to_string(std::lround(size.height / 25.4 * kDpi));
+        const auto fromPdf = tool("pdftoppm", {"-f", n, "-l", n, "-singlefile", "-scale-to-x", w,
+                                               "-scale-to-y", h, pdf, dir / ("pdf" + n)});
+        ASSERT_EQ(fromPdf.status, 0) << names[i] << ": " << fromPdf.err;
+        const auto fromSvg =
+            tool("rsvg-convert", {"-w", w, "-h", h, "-o", dir / ("svg" + n + ".png"), svg});
+        ASSERT_EQ(fromSvg.status, 0) << names[i] << ": " << fromSvg.err;
+
+        const QImage a = readImage(dir / ("pdf" + n + ".ppm")),
+                     b = readImage(dir / ("svg" + n + ".png"));
+        ASSERT_EQ(a.size(), b.size()) << names[i];
+        EXPECT_LE(windowDifference(a, b), 45) << names[i];
+    }
+}
+
+TEST(Export, APageThatCannotBeDrawnWritesNothing) {
+    TempDir dir;
+    const std::string project = dir / "dense.vlmo";
+    writeFile(project, R"({"pages":[{"templateId":"grid"},
+        {"templateId":"grid","params":{"spacing":1e-9,"snap":0}}]})");
+    for (const char* out : {"out.pdf", "out.svg", "out.png"}) {
+        std::vector<std::string> args = {"export", project, "-o", dir / out};
+        if (std::string(out) != "out.pdf") args.insert(args.end(), {"--page", "2"});
+        const auto r = velmo(args);
+        EXPECT_EQ(r.status, 1) << out;
+        EXPECT_EQ(r.err, "velmo: " + project + ": page 2: " + kTooDenseMessage + "\n") << out;
+        EXPECT_FALSE(std::filesystem::exists(dir / out)) << out;
+    }
+    const auto unwritable = velmo({"export", std::string(VELMO_FIXTURES) + "/three-formats.vlmo",
+                                   "-o", dir / "missing/out.pdf"});
+    EXPECT_EQ(unwritable.status, 1);
+    EXPECT_EQ(unwritable.err,
+              "velmo: " + (dir / "missing/out.pdf") + ": No such file or directory (os error 2)\n");
+}
+
+TEST(Export, UsageErrorsExitTwoAndWriteNothing) {
+    TempDir dir;
+    const std::string project = std::string(VELMO_FIXTURES) + "/three-formats.vlmo";
+    const std::vector<std::vector<std::string>> cases = {
+        {"export", project},
+        {"export", "-o", dir / "a.pdf"},
+        {"export", project, "-o", dir / "a.jpg"},
+        {"export", project, "-o", dir / "a.pdf", "--page", "1"},
+        {"export", project, "-o", dir / "a.svg", "--dpi", "300"},
+        {"export", project, "-o", dir / "a.png", "--dpi", "0"},
+        {"export", project, "-o", dir / "a.png", "--dpi", "5000"},
+        {"export", project, "-o", dir / "a.png", "--dpi", "high"},
+        {"export", project, "-o", dir / "a.svg", "--page", "4"},
+    };
+    for (const auto& args : cases) {
+        const auto r = velmo(args);
+        EXPECT_EQ(r.status, 2) << args.back() << ": " << r.err;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+TEST(Export, PngResolutionAndPageChoice) {
+    TempDir dir;
+    const std::string project = std::string(VELMO_FIXTURES) + "/three-formats.vlmo";
+    struct Case {
+        std::vector<std::string> options;
+        int width, height;
+    };
+    const Case cases[] = {
+        {{}, 874, 1240},
+        {{"--page", "2"}, 1754, 1240},
+        {{"--page", "3", "--dpi", "72"}, 595, 420},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"export", project, "-o", dir / "p.png"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        ASSERT_EQ(velmo(args).status, 0);
+        const QImage image = readImage(dir / "p.png");
+        EXPECT_EQ(image.width(), c.width);
+        EXPECT_EQ(image.height(), c.height);
+    }
+}
+
+}  // namespace
+}  // namespace velmo

@@ -1,0 +1,323 @@
+// The QPainter backend: stamped dots against plain ellipses, pens, culling, thumbnails
+// and page images.
+
+#include "render/qt/painter.hpp"
+
+#include <gtest/gtest.h>
+
+#include <QPainter>
+
+#include <cmath>
+
+namespace velmo {
+namespace {
+
+Page pageOf(const Json& data) {
+    Page p;
+    p.data = data;
+    return p;
+}
+
+QImage whiteImage(int w, int h) {
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    return image;
+}
+
+struct Difference {
+    int max = 0;
+    double mean = 0;
+};
+
+Difference compare(const QImage& a, const QImage& b) {
+    Difference d;
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            for (const int diff : {qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q),
+                                   qAlpha(p) - qAlpha(q)}) {
+                d.max = std::max(d.max, std::abs(diff));
+                sum += std::abs(diff);
+            }
+        }
+    }
+    d.mean = sum / (4.0 * a.width() * a.height());
+    return d;
+}
+
+// How much darker than white the image is, over all pixels.
+double ink(const QImage& image) {
+    double sum = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            sum += 255 - qRed(image.pixel(x, y));
+    return sum;
+}
+
+TEST(Painter, StampedDotsDrawTheSamePictureAsPlainEllipses) {
+    struct Case {
+        const char* name;
+        double scale;   // px per mm
+        double radius;  // mm
+        QTransform painterTransform;
+    };
+    const Case cases[] = {
+        {"screen, small dots", 3, 0.2, QTransform()},
+        {"screen, default dots", 3, 0.6, QTransform::fromTranslate(0.37, 0.81)},
+        {"odd scale, large dots", 7.3, 1.6, QTransform::fromTranslate(12, 5)},
+        {"thumbnail scale", 0.9, 0.5, QTransform()},
+        {"scaled painter", 3, 0.6, QTransform::fromScale(1.5, 1.5)},
+    };
+    for (const auto& c : cases) {
+        // Dots at an irregular pitch, so that every sub-pixel offset occurs; some overlap.
+        std::vector<ResolvedElement> dots;
+        for (int row = 0; row < 24; ++row)
+            for (int col = 0; col < 24; ++col)
+                dots.push_back({ElementKind::Circle,
+                                {1 + col * 2.137, 1 + row * 1.913, c.radius, 0},
+                                true,
+                                "#7AA5D2",
+                                {122, 165, 210},
+                                0.2,
+                                1,
+                                {}});
+        const int w = static_cast<int>(60 * c.scale * 1.5),
+                  h = static_cast<int>(55 * c.scale * 1.5);
+        QImage stamped = whiteImage(w, h), plain = whiteImage(w, h);
+        {
+            QPainter p(&stamped);
+            p.setTransform(c.painterTransform);
+            paintElements(p, dots, c.scale, QRectF(0, 0, 60, 55));
+        }
+        {
+            QPainter p(&plain);
+            p.setTransform(c.painterTransform);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(122, 165, 210));
+            for (const auto& e : dots)
+                p.drawEllipse(QPointF(e.geometry[0] * c.scale, e.geometry[1] * c.scale),
+                              c.radius * c.scale, c.radius * c.scale);
+        }
+        const Difference d = compare(stamped, plain);
+        EXPECT_LE(d.max, 40) << c.name;
+        EXPECT_LE(d.mean, 1.0) << c.name;
+    }
+}
+
+ResolvedElement line(double x1, double y1, double x2, double y2, Rgb color, double width,
+                     double opacity = 1, std::optional<std::array<double, 2>> dash = {}) {
+    return {ElementKind::Line, {x1, y1, x2, y2}, false, "", color, width, opacity, dash};
+}
+
+TEST(Painter, LinesHaveButtCapsDashesInMillimetresAndOpacity) {
+    const double scale = 10;
+    const std::vector<ResolvedElement> elements = {
+        line(0, 2, 20, 2, {0, 0, 0}, 0.4, 1, {{1, 1}}),
+        line(2, 5, 10, 5, {0, 0, 0}, 1),
+        line(0, 8, 20, 8, {0, 0, 0}, 1, 0.35),
+        line(15, 6, 15, 10, {0, 0, 0}, 1, 0.35),
+        line(0, 11, 20, 11, {255, 0, 0}, 1),
+        line(22, 0, 22, 13, {0, 0, 0}, 0),
+    };
+    QImage image = whiteImage(250, 130);
+    {
+        QPainter p(&image);
+        paintElements(p, elements, scale, QRectF(0, 0, 25, 13));
+    }
+    struct Probe {
+        const char* name;
+        double x, y;  // mm
+        QColor expected;
+    };
+    const Probe probes[] = {
+        {"first dash", 0.55, 2, Qt::black},
+        {"first gap", 1.55, 2, Qt::white},
+        {"second dash", 2.55, 2, Qt::black},
+        {"second gap", 3.55, 2, Qt::white},
+        {"inside the line's end", 9.75, 5, Qt::black},
+        {"beyond its end: no square cap", 10.25, 5, Qt::white},
+        {"before its start", 1.75, 5, Qt::white},
+        {"opacity 0.35 over white", 5.05, 8.05, QColor(166, 166, 166)},
+        {"translucent lines darken where they cross", 15.05, 8.05, QColor(108, 108, 108)},
+        {"own colour", 5.05, 11.05, Qt::red},
+        {"zero width: no stroke, as in SVG", 22, 6, Qt::white},
+    };
+    for (const auto& probe : probes) {
+        const QColor got =
+            image.pixelColor(static_cast<int>(probe.x * scale), static_cast<int>(probe.y * scale));
+        EXPECT_NEAR(got.red(), probe.expected.red(), 3) << probe.name;
+        EXPECT_NEAR(got.green(), probe.expected.green(), 3) << probe.name;
+        EXPECT_NEAR(got.blue(), probe.expected.blue(), 3) << probe.name;
+    }
+}
+
+TEST(Painter, AxisAlignedLinesDrawTheSamePictureAsStrokes) {
+    struct Case {
+        const char* name;
+        double scale, width, opacity;
+    };
+    const Case cases[] = {
+        {"hairline on screen", 3, 0.1, 1}, {"page weight on screen", 3, 0.2, 1},
+        {"thumbnail weight", 3, 0.44, 1},  {"zoomed in", 10, 1, 1},
+        {"translucent", 3, 0.3, 0.35},
+    };
+    for (const auto& c : cases) {
+        std::vector<ResolvedElement> grid;
+        for (int k = 0; k < 20; ++k) {
+            grid.push_back(
+                line(1 + k * 2.137, 1, 1 + k * 2.137, 40, {122, 165, 210}, c.width, c.opacity));
+            grid.push_back(
+                line(1, 1 + k * 1.913, 42, 1 + k * 1.913, {122, 165, 210}, c.width, c.opacity));
+        }
+        const int size = static_cast<int>(45 * c.scale);
+        QImage painted = whiteImage(size, size), stroked = whiteImage(size, size);
+        {
+            QPainter p(&painted);
+            p.translate(0.3, 0.7);
+            paintElements(p, grid, c.scale, QRectF(0, 0, 45, 45));
+        }
+        {
+            QPainter p(&stroked);
+            p.translate(0.3, 0.7);
+            p.setRenderHint(QPainter::Antialiasing);
+            QPen pen(QColor(122, 165, 210, static_cast<int>(std::lround(c.opacity * 255))));
+            pen.setWidthF(c.width * c.scale);
+            pen.setCapStyle(Qt::FlatCap);
+            p.setPen(pen);
+            for (const auto& e : grid)
+                p.drawLine(QLineF(e.geometry[0] * c.scale, e.geometry[1] * c.scale,
+                                  e.geometry[2] * c.scale, e.geometry[3] * c.scale));
+        }
+        // Strokes of a pixel or less go through Qt's hairline path, which spreads the same
+        // ink a little differently over the pixels; wider ones come out identical.
+        const Difference d = compare(painted, stroked);
+        EXPECT_LE(d.max, 32) << c.name;
+        EXPECT_LE(d.mean, 2.5) << c.name;
+        EXPECT_NEAR(ink(painted) / ink(stroked), 1, 0.03) << c.name;
+    }
+}
+
+TEST(Painter, ElementsReachingIntoTheVisibleAreaAreDrawn) {
+    const double scale = 10;
+    std::vector<ResolvedElement> elements = {
+        line(5, 5, 50, 5, {0, 0, 0}, 1),     // starts inside
+        line(-20, 8, 8, 8, {0, 0, 0}, 1),    // ends inside
+        line(20, 20, 30, 20, {0, 0, 0}, 1),  // wholly outside
+    };
+    ResolvedElement disc{ElementKind::Circle, {11, 2, 1.5, 0}, true, "", {0, 0, 0}, 0.2, 1, {}};
+    elements.push_back(disc);  // centre outside, rim inside
+    QImage image = whiteImage(400, 300);
+    {
+        QPainter p(&image);
+        paintElements(p, elements, scale, QRectF(0, 0, 10, 10));
+    }
+    EXPECT_EQ(image.pixelColor(80, 50), QColor(Qt::black));
+    EXPECT_EQ(image.pixelColor(300, 50), QColor(Qt::black));  // drawn whole, not cut
+    EXPECT_EQ(image.pixelColor(20, 80), QColor(Qt::black));
+    EXPECT_EQ(image.pixelColor(99, 20), QColor(Qt::black));
+    EXPECT_EQ(image.pixelColor(250, 200), QColor(Qt::white));
+}
+
+// Fills the image with a colour the drawing never uses, then draws the thumbnail.
+QImage thumbnail(const Page& page, int w, int h) {
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::magenta);
+    QPainter p(&image);
+    paintPageThumbnail(p, page, QRectF(0, 0, w, h));
+    return image;
+}
+
+TEST(Thumbnail, TheSheetIsCentredInItsBoxInThePaperColour) {
+    // A5 landscape in a portrait box: 100 x 70.5 px, with bands above and below.
+    const QImage image = thumbnail(
+        pageOf({{"templateId", "blank"}, {"orientation", "landscape"}, {"bg", "#FAF7EE"}}), 100,
+        200);
+    EXPECT_EQ(image.pixelColor(50, 60), QColor(Qt::magenta));
+    EXPECT_EQ(image.pixelColor(50, 66), QColor("#FAF7EE"));
+    EXPECT_EQ(image.pixelColor(50, 134), QColor("#FAF7EE"));
+    EXPECT_EQ(image.pixelColor(50, 140), QColor(Qt::magenta));
+    EXPECT_EQ(image.pixelColor(0, 100), QColor("#FAF7EE"));
+    EXPECT_EQ(image.pixelColor(99, 100), QColor("#FAF7EE"));
+}
+
+TEST(Thumbnail, AnUnknownTemplateShowsTheBareSheet) {
+    const QImage image = thumbnail(pageOf({{"templateId", "spiral"}, {"bg", "#1A1A1A"}}), 148, 210);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ASSERT_EQ(image.pixelColor(x, y), QColor("#1A1A1A")) << x << "," << y;
+}
+
+TEST(Thumbnail, LinesAreDrawnAtTwoPointTwoTimesThePageWeight) {
+    struct Case {
+        const char* name;
+        Json weight;  // null: no weight member
+        double expectedMm;
+    };
+    const Case cases[] = {
+        {"weight 0.2", 0.2, 0.44},
+        {"weight 0 reads as 0.2", 0, 0.44},
+        {"no weight", nullptr, 0.44},
+        {"weight 0.5", 0.5, 1.1},
+    };
+    for (const auto& c : cases) {
+        Json data = {{"templateId", "grid"}, {"bg", "#1A1A1A"}};
+        if (!c.weight.is_null()) data["weight"] = c.weight;
+        // 10 px per mm; the first vertical grid line of an A5 page is at x = 9 mm.
+        const QImage image = thumbnail(pageOf(data), 1480, 2100);
+        ASSERT_EQ(image.pixelColor(90, 1025).red(), 0x7A)
+            << c.name << ": no ink colour, lines in #7AA5D2";
+        double coverage = 0;
+        for (int x = 60; x < 120; ++x)
+            coverage += (image.pixelColor(x, 1025).blue() - 0x1A) / double(0xD2 - 0x1A);
+        EXPECT_NEAR(coverage / 10, c.expectedMm, 0.03) << c.name;
+    }
+}
+
+TEST(PageImage, SizedByTheResolutionOnATransparentBackground) {
+    struct Case {
+        const char* name;
+        Json page;
+        double dpi;
+        int width, height;
+        QColor corner;
+    };
+    const Case cases[] = {
+        {"A5 at 150 dpi", {{"templateId", "grid"}}, 150, 874, 1240, Qt::white},
+        {"A4 landscape at 72 dpi",
+         {{"templateId", "dots"},
+          {"format", "a4"},
+          {"orientation", "landscape"},
+          {"bg", "#FAF7EE"}},
+         72,
+         842,
+         595,
+         QColor("#FAF7EE")},
+        {"transparent paper",
+         {{"templateId", "grid"}, {"bg", "Transparent"}},
+         150,
+         874,
+         1240,
+         Qt::transparent},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        const auto png = pagePng(pageOf(c.page), c.dpi, &error);
+        ASSERT_TRUE(png) << c.name << ": " << error;
+        const QImage image =
+            QImage::fromData(QByteArray(png->data(), static_cast<int>(png->size())), "PNG");
+        EXPECT_EQ(image.width(), c.width) << c.name;
+        EXPECT_EQ(image.height(), c.height) << c.name;
+        EXPECT_EQ(image.pixelColor(0, 0).rgba(), c.corner.rgba()) << c.name;
+        EXPECT_NEAR(image.dotsPerMeterX(), c.dpi / 0.0254, 1) << c.name;
+    }
+    std::string error;
+    EXPECT_FALSE(
+        pagePng(pageOf({{"templateId", "grid"}, {"params", {{"spacing", 1e-6}, {"snap", 0}}}}), 150,
+                &error));
+    EXPECT_EQ(error, kTooDenseMessage);
+}
+
+}  // namespace
+}  // namespace velmo

@@ -1,0 +1,312 @@
+// The PDF export: page sizes, paper, the operators of each primitive, shared drawings,
+// failures and the hand-over to the save flow. Documents are read back with qpdf.
+
+#include "engine/presets.hpp"
+#include "project/project.hpp"
+#include "render/pdf_export.hpp"
+
+#include <gtest/gtest.h>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+
+#include <set>
+
+namespace velmo {
+namespace {
+
+struct PdfPage {
+    double width = 0, height = 0;  // points
+    std::string drawing;           // the content of its Form XObject; empty without one
+    std::string contents;          // the page's own content stream
+    QPDFObjGen form;
+};
+
+std::string streamText(QPDFObjectHandle stream) {
+    const auto data = stream.getStreamData(qpdf_dl_generalized);
+    return {reinterpret_cast<const char*>(data->getBuffer()), data->getSize()};
+}
+
+std::vector<PdfPage> readPdf(const std::string& bytes) {
+    QPDF pdf;
+    pdf.processMemoryFile("export.pdf", bytes.data(), bytes.size());
+    std::vector<PdfPage> pages;
+    for (auto& helper : QPDFPageDocumentHelper(pdf).getAllPages()) {
+        QPDFObjectHandle page = helper.getObjectHandle();
+        PdfPage p;
+        QPDFObjectHandle box = page.getKey("/MediaBox");
+        p.width = box.getArrayItem(2).getNumericValue();
+        p.height = box.getArrayItem(3).getNumericValue();
+        QPDFObjectHandle xobjects = page.getKey("/Resources").getKey("/XObject");
+        if (xobjects.isDictionary() && xobjects.hasKey("/D")) {
+            p.drawing = streamText(xobjects.getKey("/D"));
+            p.form = xobjects.getKey("/D").getObjGen();
+        }
+        if (page.hasKey("/Contents")) p.contents = streamText(page.getKey("/Contents"));
+        pages.push_back(std::move(p));
+    }
+    return pages;
+}
+
+Page pageOf(const Json& data) {
+    Page p;
+    p.data = data;
+    return p;
+}
+
+std::vector<PdfPage> exportPages(const std::vector<Page>& pages) {
+    const PdfOutput out = pdfDocument(pages);
+    if (!out.bytes) {
+        ADD_FAILURE() << out.error;
+        return {};
+    }
+    return readPdf(*out.bytes);
+}
+
+TEST(PdfExport, EachPageInItsOwnFormatAtTheNamedPointSizes) {
+    struct Case {
+        const char* name;
+        Json page;
+        double width, height;
+    };
+    const Case cases[] = {
+        {"A5 portrait", {{"templateId", "grid"}, {"format", "a5"}}, 419.53, 595.28},
+        {"A4 landscape",
+         {{"templateId", "grid"}, {"format", "a4"}, {"orientation", "landscape"}},
+         841.89,
+         595.28},
+        {"A5 landscape", {{"templateId", "dots"}, {"orientation", "landscape"}}, 595.28, 419.53},
+        {"A4 portrait", {{"templateId", "blank"}, {"format", "a4"}}, 595.28, 841.89},
+        {"no format reads as A5", {{"templateId", "grid"}}, 419.53, 595.28},
+        {"unknown format reads as A5", {{"templateId", "grid"}, {"format", "A4"}}, 419.53, 595.28},
+        {"other letter case is portrait",
+         {{"templateId", "grid"}, {"orientation", "Landscape"}},
+         419.53,
+         595.28},
+    };
+    std::vector<Page> pages;
+    for (const auto& c : cases)
+        pages.push_back(pageOf(c.page));
+    const auto pdf = exportPages(pages);
+    ASSERT_EQ(pdf.size(), std::size(cases));
+    for (std::size_t i = 0; i < pdf.size(); ++i) {
+        EXPECT_DOUBLE_EQ(pdf[i].width, cases[i].width) << cases[i].name;
+        EXPECT_DOUBLE_EQ(pdf[i].height, cases[i].height) << cases[i].name;
+    }
+}
+
+TEST(PdfExport, BuildsReceiveThePdfPageSize) {
+    // Without snapping and margins the last grid line lies on the right edge of the sheet:
+    // at 148.00086 mm, 419.53 pt (148 mm would be 419.528 pt).
+    const auto pdf =
+        exportPages({pageOf({{"templateId", "grid"}, {"params", {{"snap", 0}, {"margin", 0}}}})});
+    ASSERT_EQ(pdf.size(), 1u);
+    EXPECT_NE(pdf[0].drawing.find("\n419.53 595.28 m 419.53 0 l S\n"), std::string::npos)
+        << pdf[0].drawing;
+}
+
+TEST(PdfExport, PaperIsFilledFirstUnlessWhiteOrTransparent) {
+    struct Case {
+        const char* name;
+        Json bg;  // null: no bg member
+        bool filled;
+    };
+    const Case cases[] = {
+        {"upper-case white", "#FFFFFF", false},
+        {"lower-case white", "#ffffff", false},
+        {"no paper colour", nullptr, false},
+        {"empty paper colour", "", false},
+        {"transparent", "transparent", false},
+        {"Transparent", "TransParent", false},
+        {"not a string", 42, false},
+        {"cream", "#FAF7EE", true},
+    };
+    for (const auto& c : cases) {
+        Json page = {{"templateId", "grid"}};
+        if (!c.bg.is_null()) page["bg"] = c.bg;
+        const auto pdf = exportPages({pageOf(page)});
+        ASSERT_EQ(pdf.size(), 1u) << c.name;
+        const std::string fill = ".98 .969 .933 rg\n0 0 419.53 595.28 re f\n";
+        if (c.filled) {
+            EXPECT_EQ(pdf[0].drawing.substr(0, fill.size()), fill) << c.name;
+        } else {
+            EXPECT_EQ(pdf[0].drawing.find(" re f"), std::string::npos) << c.name;
+            EXPECT_EQ(pdf[0].drawing.find("rg"), std::string::npos) << c.name;
+        }
+    }
+}
+
+TEST(PdfExport, EachPrimitiveSetsItsColourWidthAndDashLinesAlwaysOpaque) {
+    Line dashed = makeLine(0, 0, 10, 0);
+    dashed.color = "#FF0000";
+    dashed.weight = 0.5;
+    dashed.dash = {{2, 1.5}};
+    dashed.opacity = 0.35;
+    Circle dot = makeCircle(10, 20, 1);
+    dot.fill = "#000000";
+    dot.stroke = "#FF0000";
+    dot.weight = 3;
+    Rect frame = makeRect(10, 20, 30, 40);
+    frame.stroke = "#00FF00";
+    frame.weight = 0;  // present: used unchanged
+    const Primitives prims = {dashed, makeLine(0, 10, 10, 10), dot, frame, makeRect(0, 0, -1, 5)};
+
+    PdfWriter writer(kPdfA5, false);
+    drawPrimitivesToPdf(writer, prims, "#7AA5D2", 0.2);
+    const PdfOutput out = writer.output();
+    ASSERT_TRUE(out.bytes) << out.error;
+    const auto pdf = readPdf(*out.bytes);
+    ASSERT_EQ(pdf.size(), 1u);
+    EXPECT_EQ(pdf[0].drawing,
+              // the dashed line, opacity ignored, then the dash reset
+              "1 0 0 RG\n1.417 w\n[5.669 4.252] 0 d\n0 595.28 m 28.346 595.28 l S\n[] 0 d\n"
+              // the solid line in the ink at the page weight
+              ".478 .647 .824 RG\n.567 w\n0 566.934 m 28.346 566.934 l S\n"
+              // the filled circle: four arcs around its centre, no outline
+              "0 0 0 rg\nq\n1 0 0 1 28.346 538.587 cm 2.835 0 m 2.835 1.566 1.566 2.835 0 2.835 c "
+              "-1.566 2.835 -2.835 1.566 -2.835 0 c -2.835 -1.566 -1.566 -2.835 0 -2.835 c "
+              "1.566 -2.835 2.835 -1.566 2.835 0 c f\nQ\n"
+              // the outlined rectangle with its zero width; the negative one is left out
+              "0 1 0 RG\n0 w\n28.346 425.201 85.039 113.386 re S\n");
+    EXPECT_EQ(pdf[0].contents, "/D Do\n");
+}
+
+TEST(PdfExport, RowsOfCirclesMoveFromCentreToCentre) {
+    const Primitives prims = {makeCircle(10, 20, 0.5), makeCircle(15, 20, 0.5),
+                              makeCircle(20, 20, 0.5)};
+    PdfWriter writer(kPdfA5, false);
+    drawPrimitivesToPdf(writer, prims, "#000000", 0.2);
+    const auto pdf = readPdf(*writer.output().bytes);
+    const std::string path =
+        " 1.417 0 m 1.417 .783 .783 1.417 0 1.417 c -.783 1.417 -1.417 .783 "
+        "-1.417 0 c -1.417 -.783 -.783 -1.417 0 -1.417 c .783 -1.417 1.417 "
+        "-.783 1.417 0 c h S\n";
+    EXPECT_EQ(pdf[0].drawing, "0 0 0 RG\n.567 w\nq\n1 0 0 1 28.346 538.587 cm" + path +
+                                  "1 0 0 1 14.174 0 cm" + path + "1 0 0 1 14.173 0 cm" + path +
+                                  "Q\n");
+}
+
+TEST(PdfExport, PageFallBacksForWeightAndInk) {
+    const auto pdf =
+        exportPages({pageOf({{"templateId", "lineSingle"}, {"weight", 0}, {"color", ""}})});
+    ASSERT_EQ(pdf.size(), 1u);
+    const std::string style = ".478 .647 .824 RG\n.567 w\n";
+    EXPECT_EQ(pdf[0].drawing.substr(0, style.size()), style) << pdf[0].drawing;
+}
+
+TEST(PdfExport, IdenticalDrawingsAreStoredOnceUnknownTemplatesGiveEmptyPages) {
+    const Page dots = *makePage("dots");
+    Page renamed = dots;
+    renamed.set("name", "Other name");
+    Page extraParam = dots;  // draws the same, with a different build key
+    extraParam.set("params", {{"unused", 1}});
+    Page a4 = dots;
+    a4.set("format", "a4");
+    Page unknown = dots;
+    unknown.set("templateId", "spiral");
+    const auto pdf = exportPages({dots, renamed, unknown, extraParam, a4, dots});
+    ASSERT_EQ(pdf.size(), 6u);
+    EXPECT_EQ(pdf[1].form, pdf[0].form);
+    EXPECT_EQ(pdf[3].form, pdf[0].form);
+    EXPECT_EQ(pdf[5].form, pdf[0].form);
+    EXPECT_NE(pdf[4].form, pdf[0].form);
+    EXPECT_FALSE(pdf[4].drawing.empty());
+    EXPECT_EQ(pdf[2].drawing, "");
+    EXPECT_EQ(pdf[2].contents, "");
+
+    // The start-up notebook: twenty pages, two drawings.
+    const auto startup = exportPages(expandPreset(startupPreset()));
+    ASSERT_EQ(startup.size(), 20u);
+    std::set<QPDFObjGen> forms;
+    for (const auto& p : startup)
+        forms.insert(p.form);
+    EXPECT_EQ(forms.size(), 2u);
+}
+
+TEST(PdfExport, TheSameProjectGivesTheSameBytes) {
+    const auto pages = expandPreset(startupPreset());
+    const PdfOutput a = pdfDocument(pages), b = pdfDocument(pages);
+    ASSERT_TRUE(a.bytes && b.bytes);
+    EXPECT_EQ(*a.bytes, *b.bytes);
+    EXPECT_EQ(a.bytes->find("/CreationDate"), std::string::npos);
+}
+
+TEST(PdfExport, ATooDensePageFailsTheWholeExportNamingIt) {
+    const std::vector<Page> pages = {
+        *makePage("grid"), *makePage("dots"),
+        pageOf({{"templateId", "grid"}, {"params", {{"spacing", 1e-6}, {"snap", 0}}}})};
+    const PdfOutput out = pdfDocument(pages);
+    EXPECT_FALSE(out.bytes);
+    EXPECT_EQ(out.error, std::string("page 3: ") + kTooDenseMessage);
+}
+
+class FakeHost : public HostBridge {
+  public:
+    std::optional<std::string> chosen = "/chosen/Trip.pdf";
+    std::optional<std::string> writeError;
+    std::vector<std::string> dialogs;
+    std::vector<FileFilter> filters;
+    std::vector<std::pair<std::string, std::string>> writes;
+
+    std::optional<std::string> saveDialog(const std::string& defaultPath,
+                                          const std::vector<FileFilter>& f) override {
+        dialogs.push_back(defaultPath);
+        filters = f;
+        return chosen;
+    }
+    std::optional<std::string> write_file_bytes(const std::string& path,
+                                                const std::string& contents) override {
+        writes.emplace_back(path, contents);
+        return writeError;
+    }
+};
+
+TEST(PdfExport, HandsTheDocumentToTheSaveFlow) {
+    const std::vector<Page> pages = {*makePage("grid"), *makePage("dots")};
+    struct Case {
+        const char* name;
+        std::string projectName;
+        std::optional<std::string> chosen;
+        std::optional<std::string> writeError;
+        const char* suggested;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"saved", "Trip", "/x/Trip.pdf", std::nullopt, "Trip.pdf", true},
+        {"no project name", "", "/x/Other.pdf", std::nullopt, "project.pdf", true},
+        {"cancelled", "Trip", std::nullopt, std::nullopt, "Trip.pdf", false},
+        {"write failed", "Trip", "/x/Trip.pdf", "Permission denied (os error 13)", "Trip.pdf",
+         false},
+    };
+    const std::string expected = *pdfDocument(pages).bytes;
+    for (const auto& c : cases) {
+        FakeHost host;
+        host.chosen = c.chosen;
+        host.writeError = c.writeError;
+        const PdfExportResult r = exportPdf(host, pages, c.projectName);
+        EXPECT_EQ(r.saved, c.saved) << c.name;
+        EXPECT_EQ(r.error, c.writeError) << c.name;
+        ASSERT_EQ(host.dialogs.size(), 1u) << c.name;
+        EXPECT_EQ(host.dialogs[0], c.suggested) << c.name;
+        EXPECT_EQ(host.filters, (std::vector<FileFilter>{{"PDF", {"pdf"}}})) << c.name;
+        ASSERT_EQ(host.writes.size(), c.chosen ? 1u : 0u) << c.name;
+        if (c.chosen) {
+            EXPECT_EQ(host.writes[0].first, *c.chosen) << c.name;
+            EXPECT_EQ(host.writes[0].second, expected) << c.name;
+        }
+    }
+}
+
+TEST(PdfExport, NothingHappensForNoPagesOrAPageThatCannotBeDrawn) {
+    FakeHost host;
+    EXPECT_FALSE(exportPdf(host, {}, "Trip").saved);
+    const PdfExportResult dense = exportPdf(
+        host, {pageOf({{"templateId", "grid"}, {"params", {{"spacing", 1e-6}, {"snap", 0}}}})},
+        "Trip");
+    EXPECT_FALSE(dense.saved);
+    EXPECT_EQ(dense.error, std::string("page 1: ") + kTooDenseMessage);
+    EXPECT_TRUE(host.dialogs.empty());
+    EXPECT_TRUE(host.writes.empty());
+}
+
+}  // namespace
+}  // namespace velmo
