@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 
 namespace velmo {
@@ -33,8 +34,11 @@ long double identityOf(double v) {
 }
 
 std::size_t hashOf(long double k) {
-    // Split into two doubles (exact for every finite key) rather than casting the long
-    // double to an integer, which is undefined for huge or non-finite keys.
+    // Keys are whole numbers: hash them as integers where they fit, which needs a range
+    // check first (casting a huge or non-finite value is undefined); split the rare
+    // others into two doubles, exact for every finite key.
+    constexpr long double kLimit = 0x1p62L;
+    if (k > -kLimit && k < kLimit) return std::hash<std::int64_t>{}(static_cast<std::int64_t>(k));
     const double hi = static_cast<double>(k);
     const double lo = static_cast<double>(k - hi);
     return std::hash<double>{}(hi)*31 + std::hash<double>{}(lo);
@@ -97,18 +101,17 @@ void SegmentSet::add(double x1, double y1, double x2, double y2) {
         std::swap(x1, x2);
         std::swap(y1, y2);
     }
-    const Key key = {identityOf(x1), identityOf(y1), identityOf(x2), identityOf(y2)};
-    if (seen_.contains(key)) return;
+    if (!seen_.insert({identityOf(x1), identityOf(y1), identityOf(x2), identityOf(y2)}).second)
+        return;
     if (order_.size() >= kPrimitiveBudget) throw TooDense{};
-    seen_.insert(key);
     order_.push_back({x1, y1, x2, y2});
 }
 
 std::size_t SegmentSet::KeyHash::operator()(const Key& k) const {
     std::size_t h = 0;
     for (const long double v : k)
-        h = h * 1000003 + hashOf(v);
-    return h;
+        h = (h ^ hashOf(v)) * 0x9E3779B97F4A7C15ull;
+    return h ^ (h >> 29);
 }
 
 Primitives borderLines(double x, double y, double w, double h, const std::string& colour) {
