@@ -234,6 +234,8 @@ TEST(UntrustedParams, RunawayCountsAndSpacingsAreRefusedNotDrawn) {
         // each other and the set would stay small while the walk goes on.
         {"iso collapsed lattice", "iso", {{"margin", -1e300}}, std::nullopt},
         {"hex tiny cells", "hex", {{"size", 1e-3}}, std::nullopt},
+        // Found by the fuzzer: every cell of an unbounded lattice is the same point.
+        {"hex zero radius without snap", "hex", {{"size", 0}, {"snap", 0}}, std::nullopt},
         {"hex collapsed lattice",
          "hex",
          {{"margin", -1e300}, {"orientation", "flat"}},
