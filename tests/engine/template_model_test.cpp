@@ -184,21 +184,33 @@ TEST(ReadingParams, AnyNonZeroToggleIsOn) {
 
 // Parameters from a file can hold anything: every build must finish, within the budget,
 // and a page that would exceed it is refused rather than drawn in part.
-TEST(UntrustedParams, EveryBuildStaysBoundedWhateverANumberHolds) {
+// One test per template, so that they run side by side (slowly, under the sanitizers).
+class EveryTemplate : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(EveryTemplate, BuildStaysBoundedWhateverANumberHolds) {
     const Json hostile[] = {0, -5, 1e-9, -1e-300, 1e300, -1e300, "x", nullptr};
-    for (const Template& t : templateRegistry()) {
-        for (const auto& [key, def] : t.defaultParams.items()) {
-            if (!def.is_number()) continue;
-            for (const Json& value : hostile) {
-                const Json params = resolveParams(t, {{key, value}});
-                const auto prims = runBuild(t, 297, 210, params, "#7AA5D2", 0.2);
-                if (prims) {
-                    EXPECT_LE(prims->size(), kPrimitiveBudget);
-                }
+    const Template& t = *findTemplate(GetParam());
+    for (const auto& [key, def] : t.defaultParams.items()) {
+        if (!def.is_number()) continue;
+        for (const Json& value : hostile) {
+            const Json params = resolveParams(t, {{key, value}});
+            const auto prims = runBuild(t, 297, 210, params, "#7AA5D2", 0.2);
+            if (prims) {
+                EXPECT_LE(prims->size(), kPrimitiveBudget);
             }
         }
     }
 }
+
+std::vector<std::string> registryIds() {
+    std::vector<std::string> ids;
+    for (const Template& t : templateRegistry())
+        ids.push_back(t.id);
+    return ids;
+}
+
+INSTANTIATE_TEST_SUITE_P(UntrustedParams, EveryTemplate, ::testing::ValuesIn(registryIds()),
+                         [](const auto& info) { return info.param; });
 
 TEST(UntrustedParams, TooDensePagesAreRefusedWhole) {
     const Template& grid = *findTemplate("grid");
