@@ -17,7 +17,19 @@ const DensestCase kDensest[] = {
     {"grid", R"({"spacing":2,"margin":0})"},
     {"lineSingle", R"({"spacing":4,"marginX":0,"marginTop":0,"marginBottom":0})"},
     {"lineDouble", R"({"spacing":6,"innerGap":1.5,"marginX":0,"marginTop":0})"},
-    {"dots", R"({"spacing":2,"margin":0,"mode":"staggered"})"},
+    {"dots", R"({"spacing":2,"margin":0,"snap":0})"},
+    {"iso", R"({"spacing":3,"margin":0})"},
+    {"hex", R"({"size":3,"margin":0,"orientation":"flat","snap":0})"},
+    {"polar", R"({"rings":25,"spokes":72,"margin":0})"},
+    {"persp1", R"({"margin":0,"rays":72,"depthCount":20})"},
+    {"persp1Room",
+     R"({"margin":0,"size":0.15,"ceiling":1,"leftWall":1,"rightWall":1,"backWall":1,"gridCount":15})"},
+    {"persp2", R"({"margin":0,"rays":50,"leadingEdge":1,"tickMarks":1})"},
+    {"persp3", R"({"margin":0,"rays":40})"},
+    {"storyboard", R"({"cols":4,"rows":5,"gap":2,"margin":4,"caption":20})"},
+    {"caligrafia",
+     R"({"xHeight":3,"rowSpacing":10,"slant":30,"slantSpacing":0.5,"marginX":0,"marginTop":0})"},
+    {"pentagrama", R"({"lineGap":1.2,"staffGap":8,"marginX":0,"marginTop":0})"},
 };
 
 void BM_Build(benchmark::State& state, const DensestCase& c) {

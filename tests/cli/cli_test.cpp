@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 
 namespace velmo {
@@ -73,6 +74,81 @@ TEST(CommandLine, PrimitivesOfOnePageAtThePdfSize) {
     EXPECT_EQ(rect["stroke"], "#7AA5D2");
     EXPECT_EQ(rect["weight"], 0.24);
     EXPECT_FALSE(rect.contains("fill"));
+}
+
+TEST(CommandLine, OneDefaultPageOfEachTemplate) {
+    const auto r = velmo({"primitives", VELMO_FIXTURES "/one-of-each.vlmo"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto lines = jsonLines(r.out);
+    struct Row {
+        const char* id;
+        std::optional<std::size_t> count;  // none where only the shape is known
+    };
+    const Row rows[] = {
+        {"blank", 0},   {"grid", 66},   {"lineSingle", 26}, {"lineDouble", 36}, {"dots", 1053},
+        {"iso", {}},    {"hex", {}},    {"polar", 35},      {"persp1", 47},     {"persp1Room", 26},
+        {"persp2", 49}, {"persp3", 53}, {"storyboard", 12}, {"caligrafia", 69}, {"pentagrama", 70},
+    };
+    ASSERT_EQ(lines.size(), std::size(rows));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i]["templateId"], rows[i].id);
+        EXPECT_EQ(lines[i]["width"], 148);
+        EXPECT_EQ(lines[i]["height"], 210);
+        if (rows[i].count) {
+            EXPECT_EQ(lines[i]["primitives"].size(), *rows[i].count) << rows[i].id;
+        }
+    }
+    // Isometric: the 15 verticals from y 15 to 195, then the border in the guide colour.
+    const Json& iso = lines[5]["primitives"];
+    ASSERT_GT(iso.size(), 19u);
+    for (std::size_t i = iso.size() - 19; i < iso.size() - 4; ++i) {
+        EXPECT_EQ(iso[i]["x1"], iso[i]["x2"]);
+        EXPECT_EQ(iso[i]["y1"], 15);
+        EXPECT_EQ(iso[i]["y2"], 195);
+        EXPECT_FALSE(iso[i].contains("color"));
+    }
+    for (std::size_t i = iso.size() - 4; i < iso.size(); ++i)
+        EXPECT_EQ(iso[i]["color"], "#7AA5D2");
+    // Hexagonal: row -1 touches the area's top edge first.
+    const Json& hex = lines[6]["primitives"][0];
+    EXPECT_NEAR(hex["x1"].get<double>(), 25.5026, 1e-4);
+    EXPECT_NEAR(hex["y1"].get<double>(), 17, 1e-9);
+    EXPECT_EQ(hex["x1"], hex["x2"]);
+    EXPECT_EQ(hex["y1"], hex["y2"]);
+    // Styled fields come out as the build set them.
+    EXPECT_EQ(lines[9]["primitives"][12],
+              Json::parse(R"({"k":"line","x1":15,"y1":105,"x2":133,"y2":105,"color":"#7AA5D2",)"
+                          R"("opacity":0.4,"dash":[2,1.5]})"));
+}
+
+TEST(CommandLine, NewAcceptsEveryPresetAndItsPagesDraw) {
+    TempDir dir;
+    struct Case {
+        const char* id;
+        const char* name;
+        std::size_t pages;
+    };
+    const Case cases[] = {
+        {"bullet", "Bullet Journal", 20}, {"arch", "Architecture Sketchbook", 12},
+        {"manga", "Manga Storyboard", 8}, {"caligrafia", "Calligraphy Notebook", 15},
+        {"music", "Music Notebook", 12},  {"gamedev", "Game Designer", 10},
+    };
+    for (const Case& c : cases) {
+        const std::string file = dir / (std::string(c.id) + ".vlmo");
+        const auto made = velmo({"new", "--preset", c.id, "--name", "", "-o", file});
+        ASSERT_EQ(made.status, 0) << c.id << " " << made.err;
+        const auto project = projectFromJson(readFile(file)).project;
+        ASSERT_TRUE(project) << c.id;
+        EXPECT_EQ(project->filename, c.name);
+        EXPECT_EQ(project->pages.size(), c.pages) << c.id;
+        const auto listed = velmo({"primitives", file});
+        ASSERT_EQ(listed.status, 0) << c.id << " " << listed.err;
+        EXPECT_EQ(jsonLines(listed.out).size(), c.pages) << c.id;
+    }
+    const auto unknown = velmo({"new", "--preset", "spiral", "-o", dir / "x.vlmo"});
+    EXPECT_NE(unknown.err.find("blank, bullet, arch, manga, caligrafia, music, gamedev"),
+              std::string::npos)
+        << unknown.err;
 }
 
 TEST(CommandLine, RefusedInputsExitOneWithOneLineNamingTheFile) {

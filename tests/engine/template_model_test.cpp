@@ -4,19 +4,52 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <set>
+
 namespace velmo {
 namespace {
 
 TEST(TemplateRegistry, IteratesInPickerOrderWithIconsEqualToIds) {
-    std::vector<std::string> ids;
-    for (const Template& t : templateRegistry()) {
-        ids.push_back(t.id);
+    struct Row {
+        const char* id;
+        const char* label;
+        const char* category;
+        bool handles;
+    };
+    const Row expected[] = {
+        {"blank", "Blank", "basic", false},
+        {"grid", "Grid", "basic", false},
+        {"lineSingle", "Single line", "basic", false},
+        {"lineDouble", "Double line", "basic", false},
+        {"dots", "Dots", "basic", false},
+        {"iso", "Isometric", "grids", false},
+        {"hex", "Hexagonal", "grids", false},
+        {"polar", "Polar", "grids", false},
+        {"persp1", "1-point", "perspective", true},
+        {"persp1Room", "Room 1-point", "perspective", true},
+        {"persp2", "2-point", "perspective", true},
+        {"persp3", "3-point", "perspective", true},
+        {"storyboard", "Storyboard", "layout", false},
+        {"caligrafia", "Calligraphy", "layout", false},
+        {"pentagrama", "Music staff", "layout", false},
+    };
+    const auto& registry = templateRegistry();
+    ASSERT_EQ(registry.size(), std::size(expected));
+    for (std::size_t i = 0; i < registry.size(); ++i) {
+        const Template& t = registry[i];
+        const Row& row = expected[i];
+        EXPECT_EQ(t.id, row.id) << i;
+        EXPECT_EQ(t.label, row.label) << row.id;
+        EXPECT_EQ(t.category, row.category) << row.id;
         EXPECT_EQ(t.icon, t.id);
-        EXPECT_NE(t.build, nullptr) << t.id;
+        EXPECT_NE(t.build, nullptr) << row.id;
+        EXPECT_EQ(t.handles != nullptr, row.handles) << row.id;
+        EXPECT_EQ(t.setHandle != nullptr, row.handles) << row.id;
+        EXPECT_EQ(findTemplate(row.id), &t);
     }
-    const std::vector<std::string> basic = {"blank", "grid", "lineSingle", "lineDouble", "dots"};
-    ASSERT_GE(ids.size(), basic.size());
-    EXPECT_EQ(std::vector<std::string>(ids.begin(), ids.begin() + 5), basic);
 }
 
 TEST(TemplateRegistry, LookupOfUnknownOrEmptyIdFindsNothing) {
@@ -44,6 +77,62 @@ TEST(TemplateRegistry, SchemasListEveryParameterWithTheirDefaults) {
     for (const Template& t : templateRegistry())
         for (const ParamSchema& s : t.paramSchema)
             EXPECT_TRUE(t.defaultParams.contains(s.key)) << t.id << "." << s.key;
+}
+
+TEST(TemplateRegistry, ControlsConditionsAndHandleOnlyParameters) {
+    // Vanishing points move only by their handles: parameters without a control.
+    const std::map<std::string, std::vector<std::string>> handleOnly = {
+        {"persp1", {"vpX", "vpY"}},
+        {"persp1Room", {"vpX", "vpY"}},
+        {"persp2", {"vpLX", "vpRX", "horizonY"}},
+        {"persp3", {"vpLX", "vpRX", "horizonY", "vpVX", "vpVY"}},
+    };
+    const std::map<std::string, std::string> conditions = {
+        {"dots.colBorder", "border"},        {"iso.colBorder", "border"},
+        {"hex.colBorder", "border"},         {"persp2.leadingEdgeX", "leadingEdge"},
+        {"persp2.tickMarks", "leadingEdge"},
+    };
+    const std::set<std::string> fractionSliders = {"persp1Room.size", "persp2.leadingEdgeX"};
+    std::size_t conditionsSeen = 0, fractionsSeen = 0;
+    for (const Template& t : templateRegistry()) {
+        std::vector<std::string> schemaKeys, defaultKeys, withoutControl;
+        for (const ParamSchema& s : t.paramSchema) {
+            schemaKeys.push_back(s.key);
+            const std::string name = t.id + "." + s.key;
+            const auto condition = conditions.find(name);
+            EXPECT_EQ(s.showIf, condition == conditions.end() ? "" : condition->second) << name;
+            conditionsSeen += condition != conditions.end();
+            if (s.kind == ControlKind::Color) {
+                EXPECT_EQ(t.defaultParams[s.key], std::string(defaultGuideColor)) << name;
+            }
+            if (s.kind == ControlKind::Slider) {
+                EXPECT_LT(s.min, s.max) << name;
+                EXPECT_GT(s.step, 0) << name;
+                const double def = t.defaultParams[s.key].get<double>();
+                EXPECT_TRUE(s.min <= def && def <= s.max) << name;
+                EXPECT_EQ(s.unit == "%", fractionSliders.contains(name)) << name;
+                fractionsSeen += s.unit == "%";
+            }
+        }
+        for (const auto& [key, value] : t.defaultParams.items()) {
+            defaultKeys.push_back(key);
+            if (std::find(schemaKeys.begin(), schemaKeys.end(), key) == schemaKeys.end())
+                withoutControl.push_back(key);
+        }
+        const auto expected = handleOnly.find(t.id);
+        EXPECT_EQ(withoutControl,
+                  expected == handleOnly.end() ? std::vector<std::string>{} : expected->second)
+            << t.id;
+        // Except for "dots", a new page's map lists the controls in their display order.
+        if (t.id != "dots") {
+            EXPECT_EQ(std::vector<std::string>(defaultKeys.begin(),
+                                               defaultKeys.begin() + schemaKeys.size()),
+                      schemaKeys)
+                << t.id;
+        }
+    }
+    EXPECT_EQ(conditionsSeen, conditions.size());
+    EXPECT_EQ(fractionsSeen, fractionSliders.size());
 }
 
 TEST(ResolveParams, StoredKeysWinAndMissingOnesTakeTheirDefaults) {
@@ -95,21 +184,33 @@ TEST(ReadingParams, AnyNonZeroToggleIsOn) {
 
 // Parameters from a file can hold anything: every build must finish, within the budget,
 // and a page that would exceed it is refused rather than drawn in part.
-TEST(UntrustedParams, EveryBuildStaysBoundedWhateverANumberHolds) {
+// One test per template, so that they run side by side (slowly, under the sanitizers).
+class EveryTemplate : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(EveryTemplate, BuildStaysBoundedWhateverANumberHolds) {
     const Json hostile[] = {0, -5, 1e-9, -1e-300, 1e300, -1e300, "x", nullptr};
-    for (const Template& t : templateRegistry()) {
-        for (const auto& [key, def] : t.defaultParams.items()) {
-            if (!def.is_number()) continue;
-            for (const Json& value : hostile) {
-                const Json params = resolveParams(t, {{key, value}});
-                const auto prims = runBuild(t, 297, 210, params, "#7AA5D2", 0.2);
-                if (prims) {
-                    EXPECT_LE(prims->size(), kPrimitiveBudget);
-                }
+    const Template& t = *findTemplate(GetParam());
+    for (const auto& [key, def] : t.defaultParams.items()) {
+        if (!def.is_number()) continue;
+        for (const Json& value : hostile) {
+            const Json params = resolveParams(t, {{key, value}});
+            const auto prims = runBuild(t, 297, 210, params, "#7AA5D2", 0.2);
+            if (prims) {
+                EXPECT_LE(prims->size(), kPrimitiveBudget);
             }
         }
     }
 }
+
+std::vector<std::string> registryIds() {
+    std::vector<std::string> ids;
+    for (const Template& t : templateRegistry())
+        ids.push_back(t.id);
+    return ids;
+}
+
+INSTANTIATE_TEST_SUITE_P(UntrustedParams, EveryTemplate, ::testing::ValuesIn(registryIds()),
+                         [](const auto& info) { return info.param; });
 
 TEST(UntrustedParams, TooDensePagesAreRefusedWhole) {
     const Template& grid = *findTemplate("grid");
@@ -130,6 +231,53 @@ TEST(UntrustedParams, TooDensePagesAreRefusedWhole) {
     EXPECT_EQ(dense->size(), 297u * 421u);
     // A negative spacing with snap makes a degenerate, finite grid.
     EXPECT_TRUE(build(grid, {{"spacing", -5}}));
+}
+
+TEST(UntrustedParams, RunawayCountsAndSpacingsAreRefusedNotDrawn) {
+    struct Case {
+        const char* name;
+        const char* id;
+        Json stored;
+        std::optional<std::size_t> count;  // none: refused as too dense
+    };
+    const Case cases[] = {
+        {"iso tiny triangles", "iso", {{"spacing", 1e-3}}, std::nullopt},
+        // Far margins make coordinates absorb the lattice step: the cells collapse onto
+        // each other and the set would stay small while the walk goes on.
+        {"iso collapsed lattice", "iso", {{"margin", -1e300}}, std::nullopt},
+        {"hex tiny cells", "hex", {{"size", 1e-3}}, std::nullopt},
+        // Found by the fuzzer: every cell of an unbounded lattice is the same point.
+        {"hex zero radius without snap", "hex", {{"size", 0}, {"snap", 0}}, std::nullopt},
+        {"hex collapsed lattice",
+         "hex",
+         {{"margin", -1e300}, {"orientation", "flat"}},
+         std::nullopt},
+        {"polar spokes", "polar", {{"spokes", 1e9}}, std::nullopt},
+        {"polar dense but drawable", "polar", {{"rings", 1000}, {"spokes", 1000}}, 2001},
+        {"persp1 rays", "persp1", {{"rays", 1e9}}, std::nullopt},
+        {"persp1 rays missing the area",
+         "persp1",
+         {{"rays", 1e7}, {"vpX", 1e6}, {"border", 0}},
+         std::nullopt},
+        {"persp1 depth lines", "persp1", {{"depthCount", 1e9}}, std::nullopt},
+        {"persp1Room grid", "persp1Room", {{"gridCount", 1e9}, {"backWall", 1}}, std::nullopt},
+        {"persp2 rays", "persp2", {{"rays", 1e9}, {"leadingEdge", 1}}, std::nullopt},
+        {"persp2 many rays", "persp2", {{"rays", 10000}}, 20005},
+        {"persp3 rays", "persp3", {{"rays", 1e9}}, std::nullopt},
+        {"storyboard rows of no cells", "storyboard", {{"rows", 1e300}, {"cols", 0}}, std::nullopt},
+        {"storyboard dense but drawable", "storyboard", {{"rows", 300}, {"cols", 300}}, 180000},
+        {"caligrafia rows standing still", "caligrafia", {{"rowSpacing", 0}}, std::nullopt},
+        {"caligrafia slant lines", "caligrafia", {{"slantSpacing", 1e-9}}, std::nullopt},
+        {"pentagrama staves going up", "pentagrama", {{"staffGap", -10}}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const Template& t = *findTemplate(c.id);
+        const auto prims = runBuild(t, 148, 210, resolveParams(t, c.stored), "#7AA5D2", 0.2);
+        ASSERT_EQ(prims.has_value(), c.count.has_value()) << c.name;
+        if (prims) {
+            EXPECT_EQ(prims->size(), *c.count) << c.name;
+        }
+    }
 }
 
 }  // namespace

@@ -131,6 +131,39 @@ TEST(ExpandPreset, BulletIsTwentyPagesWithDefaultsAndOverrides) {
     EXPECT_EQ(startupPreset().description, "20 pages \u00B7 dots + index");
 }
 
+TEST(ExpandPreset, EveryPresetPageIsAFullDefaultPageWithItsOverrides) {
+    for (const Preset& preset : presetCatalogue()) {
+        const auto pages = expandPreset(preset);
+        ASSERT_EQ(pages.size(), preset.pages.size()) << preset.id;
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            const Template& t = *findTemplate(preset.pages[i].templateId);
+            Json params = t.defaultParams;
+            for (const auto& [k, v] : preset.pages[i].params.items())
+                params[k] = v;
+            EXPECT_EQ(pages[i].data["params"], params) << preset.id << " " << i;
+            if (preset.id != "bullet") {
+                EXPECT_EQ(pages[i].name(), t.label) << preset.id << " " << i;
+            }
+            EXPECT_EQ(pages[i].format(), "a5");
+            EXPECT_FALSE(pages[i].landscape());
+        }
+    }
+    // The second room of "arch": VP at 60 % and 45 % of the area, a half-size back wall,
+    // the floor grid on and the other surfaces off.
+    const Page room = expandPreset(*findPreset("arch"))[6];
+    EXPECT_EQ(room.name(), "Room 1-point");
+    const Json& p = room.data["params"];
+    EXPECT_EQ(p["vpX"], 0.6);
+    EXPECT_EQ(p["vpY"], 0.45);
+    EXPECT_EQ(p["size"], 0.5);
+    EXPECT_EQ(p["floor"], 1);
+    for (const char* off : {"ceiling", "leftWall", "rightWall", "backWall"})
+        EXPECT_EQ(p[off], 0);
+    const Page last = expandPreset(*findPreset("gamedev")).back();
+    EXPECT_EQ(last.name(), "Blank");
+    EXPECT_EQ(last.data["params"], Json::object());
+}
+
 TEST(BuildPage, UsesTheResolvedParametersAndFallBacks) {
     const Page grid = pageOf(R"({"templateId":"grid","params":{"spacing":10}})");
     const auto prims = buildPage(grid, pageSize(grid), grid.lineWeight());

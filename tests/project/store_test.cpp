@@ -209,10 +209,100 @@ TEST(ProjectStore, PresetsNewProjectAndLoading) {
 }
 
 TEST(ProjectStore, SetHandleOnlyForTemplatesWithHandles) {
-    ProjectStore s(Project{"p", {named("A")}});
+    ProjectStore s(Project{"p", {named("A"), named("B", {{"templateId", "spiral"}})}});
     Recorder r(s);
     s.setHandle("vp", 10, 10, 148, 210);
-    EXPECT_EQ(r.calls, 0);
+    s.select("B");
+    s.setHandle("vp", 10, 10, 148, 210);
+    s.select(std::nullopt);
+    s.setHandle("vp", 10, 10, 148, 210);
+    EXPECT_EQ(r.calls, 2);  // the two selections only
+    EXPECT_EQ(r.last, ProjectStore::SelectionChanged);
+}
+
+TEST(ProjectStore, SetHandleDragsAPerspectivePagesVanishingPoints) {
+    struct Case {
+        const char* name;
+        Json page;  // members besides the id
+        const char* key;
+        double x, y;
+        Json expected;  // the stored params afterwards
+    };
+    const Template& p1 = *findTemplate("persp1");
+    const Template& p2 = *findTemplate("persp2");
+    const auto withDefaults = [](const Template& t, const Json& changes) {
+        Json out = t.defaultParams;
+        for (const auto& [k, v] : changes.items())
+            out[k] = v;
+        return out;
+    };
+    // The page stores the map the template returns, which has the defaults filled in,
+    // even when the drag itself changed nothing.
+    const Case cases[] = {
+        {"1-point without params",
+         {{"templateId", "persp1"}},
+         "vp",
+         44.5,
+         60,
+         withDefaults(p1, {{"vpX", 0.25}, {"vpY", 0.25}})},
+        {"1-point keeps its own values",
+         {{"templateId", "persp1"}, {"params", {{"rays", 12}, {"vpX", 0.9}}}},
+         "vp",
+         -40,
+         300,
+         withDefaults(p1, {{"rays", 12}, {"vpX", 0}, {"vpY", 1}})},
+        {"2-point horizon follows VPR",
+         {{"templateId", "persp2"}, {"params", {{"margin", 5}}}},
+         "vpR",
+         296,
+         5,
+         withDefaults(p2, {{"margin", 5}, {"vpRX", 2}, {"horizonY", 0}})},
+        {"2-point unknown handle", {{"templateId", "persp2"}}, "vpV", 10, 10, p2.defaultParams},
+        {"1-point on an empty area",
+         {{"templateId", "persp1"}, {"params", {{"margin", 80}}}},
+         "vp",
+         10,
+         10,
+         withDefaults(p1, {{"margin", 80}})},
+    };
+    for (const Case& c : cases) {
+        Page page = named("P");
+        for (const auto& [k, v] : c.page.items())
+            page.set(k, v);
+        ProjectStore s(Project{"p", {named("A"), page}});
+        s.select("P");
+        Recorder r(s);
+        s.setHandle(c.key, c.x, c.y, 148, 210);
+        EXPECT_EQ(r.calls, 1) << c.name;
+        EXPECT_EQ(r.last, ProjectStore::PagesChanged) << c.name;
+        EXPECT_EQ(s.selIdx(), 1) << c.name;
+        const Json& stored = s.pages()[1].data["params"];
+        ASSERT_EQ(stored.size(), c.expected.size()) << c.name;
+        for (const auto& [k, v] : c.expected.items()) {
+            if (v.is_number()) {
+                EXPECT_NEAR(stored[k].get<double>(), v.get<double>(), 1e-12) << c.name << " " << k;
+            } else {
+                EXPECT_EQ(stored[k], v) << c.name << " " << k;
+            }
+        }
+        EXPECT_EQ(s.pages()[0], named("A")) << c.name;
+        // Once the page holds its whole map, a drag that changes nothing is no change.
+        if (c.expected == resolveParams(*findTemplate(page.templateId()), page.params())) {
+            s.setHandle(c.key, c.x, c.y, 148, 210);
+            EXPECT_EQ(r.calls, 1) << c.name;
+        }
+    }
+}
+
+TEST(ProjectStore, EveryPointerMoveOfADragIsOneChange) {
+    ProjectStore s(Project{"p", {named("P", {{"templateId", "persp3"}})}});
+    Recorder r(s);
+    for (int step = 1; step <= 5; ++step)
+        s.setHandle("vpV", 10.0 * step, 400, 148, 210);
+    EXPECT_EQ(r.calls, 5);
+    EXPECT_NEAR(s.pages()[0].data["params"]["vpVX"].get<double>(), 50.0 / 148, 1e-15);
+    s.setHandle("vpV", 50, 400, 148, 210);  // the same point again changes nothing
+    EXPECT_EQ(r.calls, 5);
 }
 
 TEST(ProjectStore, ABatchReachesObserversAsOneChange) {
