@@ -5,7 +5,9 @@
 
 namespace velmo {
 
-double roundHalfUp(double value) { return std::floor(value + 0.5); }
+double roundHalfUp(double value) {
+    return std::floor(value + 0.5);
+}
 
 std::optional<Segment> clipSegment(double x1, double y1, double x2, double y2, double xmin,
                                    double ymin, double xmax, double ymax) {

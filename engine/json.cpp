@@ -85,14 +85,36 @@ void writeString(std::string& out, const std::string& s) {
     for (std::size_t i = 0; i < s.size();) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
         switch (c) {
-            case '"': out += "\\\""; ++i; continue;
-            case '\\': out += "\\\\"; ++i; continue;
-            case '\b': out += "\\b"; ++i; continue;
-            case '\f': out += "\\f"; ++i; continue;
-            case '\n': out += "\\n"; ++i; continue;
-            case '\r': out += "\\r"; ++i; continue;
-            case '\t': out += "\\t"; ++i; continue;
-            default: break;
+            case '"':
+                out += "\\\"";
+                ++i;
+                continue;
+            case '\\':
+                out += "\\\\";
+                ++i;
+                continue;
+            case '\b':
+                out += "\\b";
+                ++i;
+                continue;
+            case '\f':
+                out += "\\f";
+                ++i;
+                continue;
+            case '\n':
+                out += "\\n";
+                ++i;
+                continue;
+            case '\r':
+                out += "\\r";
+                ++i;
+                continue;
+            case '\t':
+                out += "\\t";
+                ++i;
+                continue;
+            default:
+                break;
         }
         if (c < 0x20) {
             char esc[8];
@@ -121,17 +143,29 @@ void newline(std::string& out, int indent, int depth) {
 void write(std::string& out, const Json& v, int indent, int depth) {
     switch (v.type()) {
         case Json::value_t::null:
-        case Json::value_t::discarded: out += "null"; return;
-        case Json::value_t::boolean: out += v.get<bool>() ? "true" : "false"; return;
-        case Json::value_t::number_integer: out += std::to_string(v.get<std::int64_t>()); return;
-        case Json::value_t::number_unsigned: out += std::to_string(v.get<std::uint64_t>()); return;
+        case Json::value_t::discarded:
+            out += "null";
+            return;
+        case Json::value_t::boolean:
+            out += v.get<bool>() ? "true" : "false";
+            return;
+        case Json::value_t::number_integer:
+            out += std::to_string(v.get<std::int64_t>());
+            return;
+        case Json::value_t::number_unsigned:
+            out += std::to_string(v.get<std::uint64_t>());
+            return;
         case Json::value_t::number_float: {
             const double d = v.get<double>();
             out += std::isfinite(d) ? formatNumber(d) : "null";
             return;
         }
-        case Json::value_t::string: writeString(out, v.get_ref<const std::string&>()); return;
-        case Json::value_t::binary: out += "null"; return;
+        case Json::value_t::string:
+            writeString(out, v.get_ref<const std::string&>());
+            return;
+        case Json::value_t::binary:
+            out += "null";
+            return;
         case Json::value_t::array: {
             if (v.empty()) {
                 out += "[]";

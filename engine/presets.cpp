@@ -93,7 +93,9 @@ const std::vector<Preset>& presetCatalogue() {
     return catalogue;
 }
 
-const Preset& startupPreset() { return presetCatalogue().front(); }
+const Preset& startupPreset() {
+    return presetCatalogue().front();
+}
 
 const Preset* findPreset(std::string_view id) {
     for (const auto& p : presetCatalogue())

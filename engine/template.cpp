@@ -31,9 +31,12 @@ const char* const kTooDenseMessage =
 
 const char* kindName(const Primitive& p) {
     switch (p.index()) {
-        case 0: return "line";
-        case 1: return "circle";
-        default: return "rect";
+        case 0:
+            return "line";
+        case 1:
+            return "circle";
+        default:
+            return "rect";
     }
 }
 

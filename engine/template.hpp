@@ -93,12 +93,12 @@ struct TooDense {};
 void emit(Primitives& out, Primitive p);
 
 class StepGuard {
-public:
+  public:
     void step() {
         if (++steps_ > kStepBudget) throw TooDense{};
     }
 
-private:
+  private:
     std::size_t steps_ = 0;
 };
 

@@ -46,10 +46,8 @@ using Command = int (*)(const cli::CommandArgs&, std::ostream&, std::ostream&);
 
 const std::map<std::string, Command>& commands() {
     static const std::map<std::string, Command> table = {
-        {"export", cli::cmdExport},
-        {"new", cli::cmdNew},
-        {"primitives", cli::cmdPrimitives},
-        {"autosave", cli::cmdAutosave},
+        {"export", cli::cmdExport},         {"new", cli::cmdNew},
+        {"primitives", cli::cmdPrimitives}, {"autosave", cli::cmdAutosave},
         {"styles", cli::cmdStyles},
     };
     return table;
@@ -57,7 +55,9 @@ const std::map<std::string, Command>& commands() {
 
 }  // namespace
 
-bool isCommandLineInvocation(const std::vector<std::string>& args) { return !args.empty(); }
+bool isCommandLineInvocation(const std::vector<std::string>& args) {
+    return !args.empty();
+}
 
 int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {

@@ -18,7 +18,8 @@ const std::string* Options::value(const std::string& name) const {
     return it == values.end() ? nullptr : &it->second;
 }
 
-Options parseOptions(const std::vector<std::string>& args, const std::vector<std::string>& withValue,
+Options parseOptions(const std::vector<std::string>& args,
+                     const std::vector<std::string>& withValue,
                      const std::vector<std::string>& bare) {
     const auto contains = [](const std::vector<std::string>& list, const std::string& a) {
         return std::find(list.begin(), list.end(), a) != list.end();

@@ -29,7 +29,8 @@ struct Options {
 };
 
 // Throws UsageError for an unknown option or an option without its value.
-Options parseOptions(const std::vector<std::string>& args, const std::vector<std::string>& withValue,
+Options parseOptions(const std::vector<std::string>& args,
+                     const std::vector<std::string>& withValue,
                      const std::vector<std::string>& bare);
 
 // A 1-based page number; throws UsageError otherwise.

@@ -25,11 +25,13 @@ int cmdNew(const CommandArgs& args, std::ostream&, std::ostream& err) {
         project.filename = typed.empty() ? preset->name : typed;
     } else {
         std::string ids = "blank";
-        for (const Preset& p : presetCatalogue()) ids += ", " + p.id;
+        for (const Preset& p : presetCatalogue())
+            ids += ", " + p.id;
         throw UsageError{"unknown preset " + *presetId + " (choose one of " + ids + ")"};
     }
-    return writeOutput(*outPath, projectToJson(project.filename, project.pages), err) ? kExitOk
-                                                                                      : kExitRefused;
+    return writeOutput(*outPath, projectToJson(project.filename, project.pages), err)
+               ? kExitOk
+               : kExitRefused;
 }
 
 }  // namespace velmo::cli

@@ -70,7 +70,8 @@ int cmdPrimitives(const CommandArgs& args, std::ostream& out, std::ostream& err)
         line["width"] = size.width;
         line["height"] = size.height;
         Json list = Json::array();
-        for (const Primitive& p : *prims) list.push_back(primitiveJson(p));
+        for (const Primitive& p : *prims)
+            list.push_back(primitiveJson(p));
         line["primitives"] = std::move(list);
         text += toJsonText(line);
         text += '\n';

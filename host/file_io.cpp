@@ -28,7 +28,7 @@ class Fd {
         return rc;
     }
 
-private:
+  private:
     int fd_;
 };
 

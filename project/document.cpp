@@ -12,14 +12,20 @@ int nestingDepth(std::string_view text) {
     bool inString = false, escaped = false;
     for (const char c : text) {
         if (inString) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') inString = false;
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
             continue;
         }
-        if (c == '"') inString = true;
-        else if (c == '[' || c == '{') deepest = std::max(deepest, ++depth);
-        else if (c == ']' || c == '}') --depth;
+        if (c == '"')
+            inString = true;
+        else if (c == '[' || c == '{')
+            deepest = std::max(deepest, ++depth);
+        else if (c == ']' || c == '}')
+            --depth;
     }
     return deepest;
 }
@@ -29,7 +35,8 @@ int nestingDepth(std::string_view text) {
 std::string projectToJson(const std::string& projectName, const std::vector<Page>& pages) {
     Json doc = {{"app", "velmo"}, {"version", 1}, {"filename", projectName}};
     Json list = Json::array();
-    for (const Page& p : pages) list.push_back(p.data);
+    for (const Page& p : pages)
+        list.push_back(p.data);
     doc["pages"] = std::move(list);
     return toJsonText(doc, 2);
 }
@@ -65,7 +72,8 @@ ProjectReadResult projectFromJson(std::string_view text) {
     if (name != doc->end() && name->is_string() && !name->get_ref<const std::string&>().empty())
         project.filename = name->get<std::string>();
     project.pages.reserve(pages->size());
-    for (auto& p : *pages) project.pages.push_back(Page{std::move(p)});
+    for (auto& p : *pages)
+        project.pages.push_back(Page{std::move(p)});
     result.project = std::move(project);
     return result;
 }

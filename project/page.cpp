@@ -50,7 +50,9 @@ bool Page::landscape() const {
     return v && v->is_string() && *v == "landscape";
 }
 
-std::string Page::ink() const { return textMember(data, "color").value_or(std::string(kDefaultInk)); }
+std::string Page::ink() const {
+    return textMember(data, "color").value_or(std::string(kDefaultInk));
+}
 
 std::string Page::paper() const {
     return textMember(data, "bg").value_or(std::string(kDefaultPaper));
@@ -68,7 +70,9 @@ Json Page::params() const {
     return v && v->is_object() ? *v : Json::object();
 }
 
-bool Page::has(const std::string& key) const { return member(data, key.c_str()) != nullptr; }
+bool Page::has(const std::string& key) const {
+    return member(data, key.c_str()) != nullptr;
+}
 
 void Page::set(const std::string& key, Json value) {
     if (!data.is_object()) data = Json::object();
@@ -94,7 +98,8 @@ std::string newId() {
     thread_local std::mt19937_64 rng{std::random_device{}()};
     std::uniform_int_distribution<int> pick(0, 35);
     std::string id(8, '0');
-    for (char& c : id) c = digits[pick(rng)];
+    for (char& c : id)
+        c = digits[pick(rng)];
     return id;
 }
 
@@ -102,17 +107,12 @@ std::optional<Page> makePage(const std::string& templateId, const Json& override
     const Template* t = findTemplate(templateId);
     if (!t) return std::nullopt;
     Page p;
-    p.data = {{"id", newId()},
-              {"templateId", templateId},
-              {"name", t->label},
-              {"format", "a5"},
-              {"orientation", "portrait"},
-              {"color", kDefaultInk},
-              {"bg", kDefaultPaper},
-              {"weight", kDefaultWeight},
-              {"params", t->defaultParams}};
+    p.data = {{"id", newId()},       {"templateId", templateId},  {"name", t->label},
+              {"format", "a5"},      {"orientation", "portrait"}, {"color", kDefaultInk},
+              {"bg", kDefaultPaper}, {"weight", kDefaultWeight},  {"params", t->defaultParams}};
     if (overrides.is_object())
-        for (const auto& [key, value] : overrides.items()) p.data[key] = value;
+        for (const auto& [key, value] : overrides.items())
+            p.data[key] = value;
     return p;
 }
 

@@ -26,12 +26,12 @@ struct Page {
     std::optional<std::string> id() const;  // none unless a string
     std::string templateId() const;         // empty unless a string
     std::string name() const;
-    std::string format() const;             // "a5" unless "a4"
-    bool landscape() const;                 // only exactly "landscape"
-    std::string ink() const;                // color, else "#7AA5D2"
-    std::string paper() const;              // bg, else "#FFFFFF"
-    double lineWeight() const;              // weight, else 0.2 (zero counts as missing)
-    Json params() const;                    // the stored map, or an empty one
+    std::string format() const;  // "a5" unless "a4"
+    bool landscape() const;      // only exactly "landscape"
+    std::string ink() const;     // color, else "#7AA5D2"
+    std::string paper() const;   // bg, else "#FFFFFF"
+    double lineWeight() const;   // weight, else 0.2 (zero counts as missing)
+    Json params() const;         // the stored map, or an empty one
 
     bool has(const std::string& member) const;
     // Replaces a member in place, or appends it; a page that is not an object becomes one.

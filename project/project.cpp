@@ -8,7 +8,8 @@ std::vector<Page> expandPreset(const Preset& preset) {
         const Template* t = findTemplate(pp.templateId);
         if (!t) continue;  // the built-in presets name only registered templates
         Json params = t->defaultParams;
-        for (const auto& [key, value] : pp.params.items()) params[key] = value;
+        for (const auto& [key, value] : pp.params.items())
+            params[key] = value;
         const std::string name = pp.name.empty() ? t->label : pp.name;
         pages.push_back(*makePage(pp.templateId, {{"name", name}, {"params", std::move(params)}}));
     }

@@ -18,7 +18,7 @@ struct FileFilter {
 
 // What the host offers the editor for saving.
 class HostBridge {
-public:
+  public:
     virtual ~HostBridge() = default;
     // The save dialog: the chosen path, or nothing when the user cancelled.
     virtual std::optional<std::string> saveDialog(const std::string& defaultPath,
@@ -36,13 +36,15 @@ struct SaveRequest {
 };
 
 struct SaveResult {
-    bool saved = false;               // a file was written
-    std::optional<std::string> name;  // the chosen file's name without its extension
-    std::optional<std::string> error; // the host's message when its write failed
+    bool saved = false;                // a file was written
+    std::optional<std::string> name;   // the chosen file's name without its extension
+    std::optional<std::string> error;  // the host's message when its write failed
 };
 
 // The program always runs inside its host.
-inline bool hostAvailable(const HostBridge* host) { return host != nullptr; }
+inline bool hostAvailable(const HostBridge* host) {
+    return host != nullptr;
+}
 
 // Asks the host for a path (one filter named by the first extension in capitals), then
 // writes the data there. Cancelling saves nothing; a failed write returns its error.

@@ -27,7 +27,9 @@ void ProjectStore::setFilename(std::string name) {
     changed(FilenameChanged);
 }
 
-void ProjectStore::select(std::optional<std::string> id) { setSelection(std::move(id)); }
+void ProjectStore::select(std::optional<std::string> id) {
+    setSelection(std::move(id));
+}
 
 void ProjectStore::updatePage(const Page& page) {
     const auto id = page.id();
@@ -147,8 +149,8 @@ void ProjectStore::setHandle(const std::string& key, double x, double y, double 
     const Template* t = findTemplate(sel->templateId());
     if (!t || !t->setHandle) return;
     Page copy = *sel;
-    copy.set("params", t->setHandle(resolveParams(*t, sel->params()), key, x, y, pageWidth,
-                                    pageHeight));
+    copy.set("params",
+             t->setHandle(resolveParams(*t, sel->params()), key, x, y, pageWidth, pageHeight));
     updatePage(copy);
 }
 
@@ -158,7 +160,9 @@ int ProjectStore::subscribe(Observer observer) {
     return token;
 }
 
-void ProjectStore::unsubscribe(int token) { observers_.erase(token); }
+void ProjectStore::unsubscribe(int token) {
+    observers_.erase(token);
+}
 
 void ProjectStore::setPages(std::vector<Page> pages) {
     if (pages == pages_) return;
@@ -183,7 +187,8 @@ void ProjectStore::flush() {
     if (what == 0) return;
     // Copy so that an observer may unsubscribe while being called.
     const auto observers = observers_;
-    for (const auto& [token, observer] : observers) observer(what);
+    for (const auto& [token, observer] : observers)
+        observer(what);
 }
 
 }  // namespace velmo

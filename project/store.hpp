@@ -13,7 +13,7 @@
 namespace velmo {
 
 class ProjectStore {
-public:
+  public:
     enum Change : unsigned {
         PagesChanged = 1u << 0,
         FilenameChanged = 1u << 1,
@@ -42,8 +42,7 @@ public:
     void applyPreset(const Preset& preset);
     void loadProject(Project project);
     void newProject();
-    void setHandle(const std::string& key, double x, double y, double pageWidth,
-                   double pageHeight);
+    void setHandle(const std::string& key, double x, double y, double pageWidth, double pageHeight);
 
     // Observers are called after each operation that changed something, with the
     // kinds of change; inside a Batch they are called once, when the batch ends.
@@ -51,7 +50,7 @@ public:
     void unsubscribe(int token);
 
     class Batch {
-    public:
+      public:
         explicit Batch(ProjectStore& store) : store_(store) { ++store_.batchDepth_; }
         ~Batch() {
             if (--store_.batchDepth_ == 0) store_.flush();
@@ -59,11 +58,11 @@ public:
         Batch(const Batch&) = delete;
         Batch& operator=(const Batch&) = delete;
 
-    private:
+      private:
         ProjectStore& store_;
     };
 
-private:
+  private:
     void setPages(std::vector<Page> pages);
     void setSelection(std::optional<std::string> id);
     void changed(unsigned what);

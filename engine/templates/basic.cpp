@@ -12,7 +12,9 @@ using namespace schema;
 
 namespace {
 
-Primitives buildBlank(double, double, const Json&, const std::string&, double) { return {}; }
+Primitives buildBlank(double, double, const Json&, const std::string&, double) {
+    return {};
+}
 
 Primitives buildGrid(double w, double h, const Json& p, const std::string&, double) {
     const double spacing = num(p, "spacing"), margin = num(p, "margin");
@@ -30,10 +32,12 @@ Primitives buildGrid(double w, double h, const Json& p, const std::string&, doub
         y1 = h - margin;
     }
     Primitives out;
-    for (double x = x0; x <= x1 + 0.01; x += spacing) emit(out, makeLine(x, y0, x, y1));
+    for (double x = x0; x <= x1 + 0.01; x += spacing)
+        emit(out, makeLine(x, y0, x, y1));
     if (x1 - (x0 + std::floor((x1 - x0) / spacing) * spacing) > 0.01)
         emit(out, makeLine(x1, y0, x1, y1));
-    for (double y = y0; y <= y1 + 0.01; y += spacing) emit(out, makeLine(x0, y, x1, y));
+    for (double y = y0; y <= y1 + 0.01; y += spacing)
+        emit(out, makeLine(x0, y, x1, y));
     if (y1 - (y0 + std::floor((y1 - y0) / spacing) * spacing) > 0.01)
         emit(out, makeLine(x0, y1, x1, y1));
     return out;
@@ -184,8 +188,13 @@ Template dotsTemplate() {
     t.id = t.icon = "dots";
     t.label = "Dots";
     t.category = "basic";
-    t.defaultParams = {{"spacing", 5}, {"dotSize", 0.6}, {"margin", 10},      {"mode", "square"},
-                       {"snap", 1},    {"border", 0},    {"colBorder", defaultGuideColor}};
+    t.defaultParams = {{"spacing", 5},
+                       {"dotSize", 0.6},
+                       {"margin", 10},
+                       {"mode", "square"},
+                       {"snap", 1},
+                       {"border", 0},
+                       {"colBorder", defaultGuideColor}};
     t.paramSchema = {
         radio("mode", "Arrangement", {{"square", "Square"}, {"staggered", "Staggered"}}),
         slider("spacing", "Spacing", 2, 15, 0.5, "mm"),

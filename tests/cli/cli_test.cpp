@@ -24,7 +24,8 @@ testing::ProcessResult velmo(const std::vector<std::string>& args) {
 std::vector<Json> jsonLines(const std::string& text) {
     std::vector<Json> out;
     std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) out.push_back(Json::parse(line));
+    for (std::string line; std::getline(in, line);)
+        out.push_back(Json::parse(line));
     return out;
 }
 
@@ -47,7 +48,8 @@ TEST(CommandLine, NewBulletThenPrimitivesPrintsEveryPage) {
     EXPECT_EQ(lines[0]["height"], 210);
     // Spacing 5 in margins of 14: 24 cells across, 36 down.
     EXPECT_EQ(lines[0]["primitives"].size(), 25u + 37u);
-    EXPECT_EQ(lines[0]["primitives"][0], Json::parse(R"({"k":"line","x1":14,"y1":15,"x2":14,"y2":195})"));
+    EXPECT_EQ(lines[0]["primitives"][0],
+              Json::parse(R"({"k":"line","x1":14,"y1":15,"x2":14,"y2":195})"));
     for (int i = 1; i < 19; ++i) {
         EXPECT_EQ(lines[i]["templateId"], "dots");
         EXPECT_EQ(lines[i]["primitives"].size(), 26u * 38u);
@@ -159,11 +161,13 @@ TEST(CommandLine, RefusedInputsExitOneWithOneLineNamingTheFile) {
         const char* reason;
     };
     const Case cases[] = {
-        {"empty-pages.vlmo", R"({"pages": []})", "The file does not contain a valid Velmo Studio project."},
+        {"empty-pages.vlmo", R"({"pages": []})",
+         "The file does not contain a valid Velmo Studio project."},
         {"array.vlmo", "[]", "The file does not contain a valid Velmo Studio project."},
         {"broken.vlmo", "{\"pages\": [", "parse error"},
         {"missing.vlmo", nullptr, "No such file or directory (os error 2)"},
-        {"dense.vlmo", R"({"pages":[{"templateId":"grid"},{"templateId":"grid","params":{"spacing":1e-9,"snap":0}}]})",
+        {"dense.vlmo",
+         R"({"pages":[{"templateId":"grid"},{"templateId":"grid","params":{"spacing":1e-9,"snap":0}}]})",
          "page 2: the page is too dense to draw"},
     };
     for (const auto& c : cases) {
@@ -236,7 +240,8 @@ TEST(CommandLine, AFailedWriteLeavesNoFile) {
     TempDir dir;
     const auto r = velmo({"new", "--preset", "blank", "-o", dir / "missing/n.vlmo"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "velmo: " + (dir / "missing/n.vlmo") + ": No such file or directory (os error 2)\n");
+    EXPECT_EQ(r.err,
+              "velmo: " + (dir / "missing/n.vlmo") + ": No such file or directory (os error 2)\n");
 }
 
 TEST(CommandLine, HelpAndVersion) {

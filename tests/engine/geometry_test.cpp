@@ -6,9 +6,10 @@ namespace velmo {
 namespace {
 
 TEST(RoundHalfUp, HalvesGoUpwards) {
-    const std::pair<double, double> cases[] = {{2.5, 3},   {-2.5, -2}, {25.6, 26}, {-0.5, 0},
+    const std::pair<double, double> cases[] = {{2.5, 3},  {-2.5, -2},  {25.6, 26}, {-0.5, 0},
                                                {0.49, 0}, {-1.51, -2}, {38, 38}};
-    for (auto [in, out] : cases) EXPECT_EQ(roundHalfUp(in), out) << in;
+    for (auto [in, out] : cases)
+        EXPECT_EQ(roundHalfUp(in), out) << in;
 }
 
 TEST(Clamp, LimitsToTheClosedRange) {
@@ -49,12 +50,19 @@ TEST(ParseHexColor, ReadsTwoCharacterGroups) {
         Rgb rgb;
     };
     const Case cases[] = {
-        {"#7AA5D2", {122, 165, 210}}, {"1A1A1A", {26, 26, 26}}, {"", {0, 0, 0}},
-        {"#", {0, 0, 0}},             {"#f", {0, 0, 0}},         {"#ffffff", {255, 255, 255}},
-        {"#12345", {18, 52, 0}},      {"#zz10a0", {0, 16, 160}}, {"#1z0000", {1, 0, 0}},
+        {"#7AA5D2", {122, 165, 210}},
+        {"1A1A1A", {26, 26, 26}},
+        {"", {0, 0, 0}},
+        {"#", {0, 0, 0}},
+        {"#f", {0, 0, 0}},
+        {"#ffffff", {255, 255, 255}},
+        {"#12345", {18, 52, 0}},
+        {"#zz10a0", {0, 16, 160}},
+        {"#1z0000", {1, 0, 0}},
         {"ab#cdef", {171, 205, 239}},  // the first "#" is removed wherever it stands
     };
-    for (const auto& c : cases) EXPECT_EQ(parseHexColor(c.text), c.rgb) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(parseHexColor(c.text), c.rgb) << c.text;
 }
 
 }  // namespace

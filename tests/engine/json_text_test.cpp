@@ -29,7 +29,8 @@ TEST(FormatNumber, ShortestFormReadingBackTheSameDouble) {
         {2.5e+25, "2.5e+25"},
         {1234.5, "1234.5"},
     };
-    for (const auto& c : cases) EXPECT_EQ(formatNumber(c.value), c.text) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(formatNumber(c.value), c.text) << c.text;
 }
 
 TEST(JsonText, IndentedFormKeepsOrderAndWritesEmptyContainersInline) {
@@ -66,7 +67,8 @@ TEST(JsonText, StringsEscapeOnlyWhatJsonRequires) {
         {"bad\xFF", "\"bad\xEF\xBF\xBD\""},  // invalid UTF-8 never reaches a file
         {"\xC3", "\"\xEF\xBF\xBD\""},
     };
-    for (const auto& c : cases) EXPECT_EQ(toJsonText(Json(c.in)), c.out) << c.out;
+    for (const auto& c : cases)
+        EXPECT_EQ(toJsonText(Json(c.in)), c.out) << c.out;
 }
 
 TEST(JsonText, NumbersKeepTheirKindAndNonFiniteBecomesNull) {

@@ -63,8 +63,10 @@ TEST(TemplateRegistry, LookupOfUnknownOrEmptyIdFindsNothing) {
 TEST(TemplateRegistry, SchemasListEveryParameterWithTheirDefaults) {
     const Template& dots = *findTemplate("dots");
     std::vector<std::string> defaultKeys, schemaKeys;
-    for (const auto& [k, v] : dots.defaultParams.items()) defaultKeys.push_back(k);
-    for (const auto& s : dots.paramSchema) schemaKeys.push_back(s.key);
+    for (const auto& [k, v] : dots.defaultParams.items())
+        defaultKeys.push_back(k);
+    for (const auto& s : dots.paramSchema)
+        schemaKeys.push_back(s.key);
     EXPECT_EQ(defaultKeys, (std::vector<std::string>{"spacing", "dotSize", "margin", "mode", "snap",
                                                      "border", "colBorder"}));
     EXPECT_EQ(schemaKeys, (std::vector<std::string>{"mode", "spacing", "dotSize", "margin", "snap",
@@ -186,9 +188,7 @@ TEST(ReadingParams, AnyNonZeroToggleIsOn) {
 // compared even where hostile values made coordinates NaN.
 std::string fingerprint(const Primitives& prims) {
     std::string out;
-    const auto number = [&](double v) {
-        out.append(reinterpret_cast<const char*>(&v), sizeof v);
-    };
+    const auto number = [&](double v) { out.append(reinterpret_cast<const char*>(&v), sizeof v); };
     const auto optNumber = [&](const std::optional<double>& v) {
         out += v ? '+' : '-';
         if (v) number(*v);
@@ -202,15 +202,18 @@ std::string fingerprint(const Primitives& prims) {
             [&](const auto& e) {
                 using T = std::decay_t<decltype(e)>;
                 if constexpr (std::is_same_v<T, Line>) {
-                    for (double v : {e.x1, e.y1, e.x2, e.y2}) number(v);
+                    for (double v : {e.x1, e.y1, e.x2, e.y2})
+                        number(v);
                     optText(e.color), optNumber(e.weight), optNumber(e.opacity);
                     optNumber(e.dash ? std::optional<double>((*e.dash)[0]) : std::nullopt);
                     optNumber(e.dash ? std::optional<double>((*e.dash)[1]) : std::nullopt);
                 } else if constexpr (std::is_same_v<T, Circle>) {
-                    for (double v : {e.cx, e.cy, e.r}) number(v);
+                    for (double v : {e.cx, e.cy, e.r})
+                        number(v);
                     optText(e.fill), optText(e.stroke), optNumber(e.weight);
                 } else {
-                    for (double v : {e.x, e.y, e.w, e.h}) number(v);
+                    for (double v : {e.x, e.y, e.w, e.h})
+                        number(v);
                     optText(e.fill), optText(e.stroke), optNumber(e.weight);
                 }
             },

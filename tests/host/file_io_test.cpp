@@ -21,7 +21,8 @@ using testing::writeFile;
 
 std::size_t entries(const TempDir& dir) {
     std::size_t n = 0;
-    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++n;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path()))
+        ++n;
     return n;
 }
 

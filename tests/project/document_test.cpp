@@ -16,9 +16,15 @@ std::string fixture(const std::string& name) {
 }
 
 TEST(ProjectDocument, WritesTheMembersInOrderIndentedByTwo) {
-    Page page{{{"id", "ab12cd34"}, {"templateId", "blank"}, {"name", "Blank"},
-               {"format", "a5"}, {"orientation", "portrait"}, {"color", "#7AA5D2"},
-               {"bg", "#FFFFFF"}, {"weight", 0.2}, {"params", Json::object()}}};
+    Page page{{{"id", "ab12cd34"},
+               {"templateId", "blank"},
+               {"name", "Blank"},
+               {"format", "a5"},
+               {"orientation", "portrait"},
+               {"color", "#7AA5D2"},
+               {"bg", "#FFFFFF"},
+               {"weight", 0.2},
+               {"params", Json::object()}}};
     EXPECT_EQ(projectToJson("Trip · día", {page}),
               "{\n"
               "  \"app\": \"velmo\",\n"
@@ -38,8 +44,9 @@ TEST(ProjectDocument, WritesTheMembersInOrderIndentedByTwo) {
               "    }\n"
               "  ]\n"
               "}");
-    EXPECT_EQ(projectToJson("x", {}), "{\n  \"app\": \"velmo\",\n  \"version\": 1,\n"
-                                      "  \"filename\": \"x\",\n  \"pages\": []\n}");
+    EXPECT_EQ(projectToJson("x", {}),
+              "{\n  \"app\": \"velmo\",\n  \"version\": 1,\n"
+              "  \"filename\": \"x\",\n  \"pages\": []\n}");
 }
 
 TEST(ProjectDocument, PagesReadFromAFileAreWrittenBackUnchanged) {
@@ -83,8 +90,9 @@ TEST(ProjectDocument, TextThatIsNotJsonFailsWithTheParsersMessage) {
 }
 
 TEST(ProjectDocument, NameFallsBackToMyProject) {
-    for (const char* text : {R"({"pages":[{}]})", R"({"filename":"","pages":[{}]})",
-                             R"({"filename":5,"pages":[{}]})", R"({"filename":null,"pages":[{}]})"}) {
+    for (const char* text :
+         {R"({"pages":[{}]})", R"({"filename":"","pages":[{}]})", R"({"filename":5,"pages":[{}]})",
+          R"({"filename":null,"pages":[{}]})"}) {
         const auto read = projectFromJson(text);
         ASSERT_TRUE(read.project) << text;
         EXPECT_EQ(read.project->filename, "my-project") << text;
@@ -97,7 +105,8 @@ TEST(ProjectDocument, NameFallsBackToMyProject) {
 }
 
 TEST(ProjectDocument, DeepNestingIsRefusedUnread) {
-    const std::string deep = "{\"pages\":[" + std::string(100000, '[') + std::string(100000, ']') + "]}";
+    const std::string deep =
+        "{\"pages\":[" + std::string(100000, '[') + std::string(100000, ']') + "]}";
     const auto read = projectFromJson(deep);
     EXPECT_FALSE(read.project);
     EXPECT_FALSE(read.error.empty());

@@ -8,7 +8,9 @@
 namespace velmo {
 namespace {
 
-Page pageOf(const char* json) { return Page{Json::parse(json)}; }
+Page pageOf(const char* json) {
+    return Page{Json::parse(json)};
+}
 
 TEST(Page, MissingOrUnusableMembersReadWithTheirFallBacks) {
     struct Case {
@@ -21,14 +23,16 @@ TEST(Page, MissingOrUnusableMembersReadWithTheirFallBacks) {
     };
     const Case cases[] = {
         {"empty", "{}", "a5", false, "#7AA5D2", "#FFFFFF", 0.2},
-        {"all set", R"({"format":"a4","orientation":"landscape","color":"#D27A7A","bg":"#1A1A1A","weight":0.35})",
+        {"all set",
+         R"({"format":"a4","orientation":"landscape","color":"#D27A7A","bg":"#1A1A1A","weight":0.35})",
          "a4", true, "#D27A7A", "#1A1A1A", 0.35},
-        {"empty texts, zero weight", R"({"format":"","orientation":"","color":"","bg":"","weight":0})",
-         "a5", false, "#7AA5D2", "#FFFFFF", 0.2},
-        {"other letter case", R"({"format":"A4","orientation":"Landscape"})", "a5", false, "#7AA5D2",
+        {"empty texts, zero weight",
+         R"({"format":"","orientation":"","color":"","bg":"","weight":0})", "a5", false, "#7AA5D2",
          "#FFFFFF", 0.2},
-        {"wrong types", R"({"format":4,"orientation":true,"color":7,"bg":null,"weight":"0.5"})", "a5",
-         false, "#7AA5D2", "#FFFFFF", 0.2},
+        {"other letter case", R"({"format":"A4","orientation":"Landscape"})", "a5", false,
+         "#7AA5D2", "#FFFFFF", 0.2},
+        {"wrong types", R"({"format":4,"orientation":true,"color":7,"bg":null,"weight":"0.5"})",
+         "a5", false, "#7AA5D2", "#FFFFFF", 0.2},
         {"negative weight kept", R"({"weight":-1})", "a5", false, "#7AA5D2", "#FFFFFF", -1},
         {"not an object", "5", "a5", false, "#7AA5D2", "#FFFFFF", 0.2},
     };
@@ -58,7 +62,8 @@ TEST(Page, SizeFollowsFormatAndOrientation) {
         {R"({"format":"a4","orientation":"landscape"})", {297, 210}},
         {R"({"format":"a3"})", {148, 210}},
     };
-    for (const auto& c : cases) EXPECT_EQ(pageSize(pageOf(c.json)), c.size) << c.json;
+    for (const auto& c : cases)
+        EXPECT_EQ(pageSize(pageOf(c.json)), c.size) << c.json;
 }
 
 TEST(Page, PdfSheetsAreTheNamedSizesInPoints) {
@@ -87,7 +92,8 @@ TEST(NewId, EightRandomBase36Characters) {
     for (int i = 0; i < 1000; ++i) {
         const std::string id = newId();
         ASSERT_EQ(id.size(), 8u);
-        for (char c : id) ASSERT_TRUE((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z')) << id;
+        for (char c : id)
+            ASSERT_TRUE((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z')) << id;
         seen.insert(id);
     }
     EXPECT_EQ(seen.size(), 1000u);
@@ -97,7 +103,8 @@ TEST(MakePage, NineMembersInOrderWithOverridesInPlace) {
     const auto p = makePage("grid", {{"format", "a4"}, {"weight", 0}});
     ASSERT_TRUE(p);
     std::vector<std::string> keys;
-    for (const auto& [k, v] : p->data.items()) keys.push_back(k);
+    for (const auto& [k, v] : p->data.items())
+        keys.push_back(k);
     EXPECT_EQ(keys, (std::vector<std::string>{"id", "templateId", "name", "format", "orientation",
                                               "color", "bg", "weight", "params"}));
     EXPECT_EQ(p->data["name"], "Grid");

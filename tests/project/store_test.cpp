@@ -7,13 +7,15 @@ namespace {
 
 Page named(const std::string& id, const Json& extra = Json::object()) {
     Page p{{{"id", id}, {"templateId", "dots"}, {"name", id}}};
-    for (const auto& [k, v] : extra.items()) p.set(k, v);
+    for (const auto& [k, v] : extra.items())
+        p.set(k, v);
     return p;
 }
 
 std::vector<std::string> ids(const ProjectStore& s) {
     std::vector<std::string> out;
-    for (const Page& p : s.pages()) out.push_back(p.id().value_or("-"));
+    for (const Page& p : s.pages())
+        out.push_back(p.id().value_or("-"));
     return out;
 }
 
@@ -59,13 +61,14 @@ TEST(ProjectStore, SelectionIsStoredAsGiven) {
 }
 
 TEST(ProjectStore, AddPageCopiesTheSelectedPagesSettings) {
-    ProjectStore s(Project{"p", {named("A"), named("B"),
-                                 named("C", {{"format", "a4"},
-                                             {"orientation", "landscape"},
-                                             {"color", "#D27A7A"},
-                                             {"weight", 0},
-                                             {"bg", nullptr}}),
-                                 named("D"), named("E")}});
+    ProjectStore s(Project{"p",
+                           {named("A"), named("B"),
+                            named("C", {{"format", "a4"},
+                                        {"orientation", "landscape"},
+                                        {"color", "#D27A7A"},
+                                        {"weight", 0},
+                                        {"bg", nullptr}}),
+                            named("D"), named("E")}});
     s.select("C");
     s.addPage("grid");
     ASSERT_EQ(s.pages().size(), 6u);
@@ -118,11 +121,12 @@ TEST(ProjectStore, DeleteSelectsTheNeighbour) {
         {5, 2, {"A", "B", "D", "E"}, 2},  // the page that followed
         {5, 4, {"A", "B", "C", "D"}, 3},  // the last: the one before
         {3, 2, {"A", "B"}, 1},
-        {1, 0, {"A"}, 0},                 // the only page stays
+        {1, 0, {"A"}, 0},  // the only page stays
     };
     for (const auto& c : cases) {
         std::vector<Page> pages;
-        for (int i = 0; i < c.count; ++i) pages.push_back(named(std::string(1, 'A' + i)));
+        for (int i = 0; i < c.count; ++i)
+            pages.push_back(named(std::string(1, 'A' + i)));
         ProjectStore s(Project{"p", pages});
         s.select(std::string(1, 'A' + c.selected));
         s.deletePage();
@@ -149,11 +153,8 @@ TEST(ProjectStore, ReorderMovesAPageToThePosition) {
         std::vector<std::string> after;
     };
     const Case cases[] = {
-        {0, 2, {"B", "C", "A", "D"}},
-        {3, 1, {"A", "D", "B", "C"}},
-        {1, 1, {"A", "B", "C", "D"}},
-        {0, 9, {"B", "C", "D", "A"}},
-        {7, 0, {"A", "B", "C", "D"}},  // not a page position: ignored
+        {0, 2, {"B", "C", "A", "D"}}, {3, 1, {"A", "D", "B", "C"}}, {1, 1, {"A", "B", "C", "D"}},
+        {0, 9, {"B", "C", "D", "A"}}, {7, 0, {"A", "B", "C", "D"}},  // not a page position: ignored
     };
     for (const auto& c : cases) {
         ProjectStore s(Project{"p", {named("A"), named("B"), named("C"), named("D")}});
