@@ -2,6 +2,7 @@
 
 #include "host/file_io.hpp"
 #include "project/document.hpp"
+#include "project/project_file.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -62,13 +63,8 @@ int refuse(std::ostream& err, const std::string& file, const std::string& reason
 }
 
 std::optional<Project> readProject(const std::string& path, std::ostream& err) {
-    std::string error;
-    const auto bytes = readFileBytes(path, &error);
-    if (!bytes) {
-        refuse(err, path, error);
-        return std::nullopt;
-    }
-    auto result = projectFromJson(*bytes);
+    // Read as the editor opens a file.
+    auto result = readProjectFile(path);
     if (!result.project) refuse(err, path, result.error);
     return std::move(result.project);
 }

@@ -1,5 +1,6 @@
 // velmo export FILE.vlmo -o OUT.pdf | -o OUT.svg [--page N] | -o OUT.png [--page N] [--dpi D]
 
+#include "engine/text.hpp"
 #include "host/cli_support.hpp"
 #include "host/file_io.hpp"
 #include "render/pdf_export.hpp"
@@ -22,10 +23,7 @@ std::string extensionOf(const std::string& path) {
     const auto slash = path.find_last_of('/');
     const auto dot = path.find_last_of('.');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-    std::string ext = path.substr(dot + 1);
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return ext;
+    return asciiLower(path.substr(dot + 1));
 }
 
 double parseDpi(const std::string& text) {

@@ -1,5 +1,7 @@
 #include "host/file_io.hpp"
 
+#include "project/posix_file.hpp"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,25 +14,6 @@
 namespace velmo {
 
 namespace {
-
-class Fd {
-  public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    int close() {
-        const int rc = ::close(fd_);
-        fd_ = -1;
-        return rc;
-    }
-
-  private:
-    int fd_;
-};
 
 // A name in the target's folder that the caller removes unless it was renamed into place.
 class TempName {
@@ -76,7 +59,7 @@ std::optional<std::string> writeAll(int fd, std::string_view bytes) {
 // Pipes, terminals and devices are written in place: renaming over them would replace the
 // device node with a plain file.
 std::optional<std::string> writeInPlace(const std::string& path, std::string_view bytes) {
-    Fd fd(::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+    FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
     if (fd.get() < 0) return osErrorText(errno);
     if (auto error = writeAll(fd.get(), bytes)) return error;
     if (fd.close() != 0) return osErrorText(errno);
@@ -114,10 +97,6 @@ std::optional<std::string> linkTemporary(int fd, const std::string& folder, Temp
 
 }  // namespace
 
-std::string osErrorText(int errnum) {
-    return std::string(std::strerror(errnum)) + " (os error " + std::to_string(errnum) + ")";
-}
-
 std::optional<std::string> write_file_bytes(const std::string& requested, std::string_view bytes) {
     if (requested.empty()) return osErrorText(ENOENT);
 
@@ -141,7 +120,7 @@ std::optional<std::string> write_file_bytes(const std::string& requested, std::s
 
     const std::string folder = folderOf(path);
     TempName name;
-    Fd fd(openTemporary(folder, name));
+    FileDescriptor fd(openTemporary(folder, name));
     if (fd.get() < 0) return osErrorText(errno);
     if (auto error = writeAll(fd.get(), bytes)) return error;
     if (::fchmod(fd.get(), mode) != 0) return osErrorText(errno);
@@ -153,32 +132,10 @@ std::optional<std::string> write_file_bytes(const std::string& requested, std::s
     name.release();
 
     // Make the rename itself durable.
-    if (const Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); dir.get() >= 0)
+    if (const FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        dir.get() >= 0)
         ::fsync(dir.get());
     return std::nullopt;
-}
-
-std::optional<std::string> readFileBytes(const std::string& path, std::string* error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (error) *error = osErrorText(errno);
-        return std::nullopt;
-    }
-    std::string out;
-    char buf[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            if (error) *error = osErrorText(errno);
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (n == 0) break;
-        out.append(buf, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return out;
 }
 
 }  // namespace velmo

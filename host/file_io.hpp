@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "project/posix_file.hpp"  // readFileBytes, osErrorText
+
 namespace velmo {
 
 // Writes `bytes` to `path` whole or not at all: the content goes to a temporary file
@@ -14,11 +16,5 @@ namespace velmo {
 // Returns nothing on success, else the system's error text, for example
 // "No such file or directory (os error 2)".
 std::optional<std::string> write_file_bytes(const std::string& path, std::string_view bytes);
-
-// Reads a whole file; nothing on failure, with the error text in `error`.
-std::optional<std::string> readFileBytes(const std::string& path, std::string* error = nullptr);
-
-// "Description (os error N)" for an errno value.
-std::string osErrorText(int errnum);
 
 }  // namespace velmo

@@ -1,5 +1,6 @@
 #include "project/save_flow.hpp"
 
+#include "engine/text.hpp"
 #include "project/document.hpp"
 
 #include <algorithm>
@@ -7,24 +8,9 @@
 
 namespace velmo {
 
-namespace {
-
-std::string upper(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return s;
-}
-
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
-
-}  // namespace
-
 SaveResult saveBytes(HostBridge& host, const SaveRequest& request) {
-    const std::string typeName = request.extensions.empty() ? "" : upper(request.extensions[0]);
+    const std::string typeName =
+        request.extensions.empty() ? "" : asciiUpper(request.extensions[0]);
     const auto path = host.saveDialog(request.suggestedName, {{typeName, request.extensions}});
     if (!path) return {};
     SaveResult result;
@@ -54,7 +40,7 @@ void takeSavedName(ProjectStore& store, const SaveResult& result) {
 std::string stripKnownExtension(const std::string& path) {
     const auto slash = path.find_last_of("/\\");
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    const std::string low = lower(name);
+    const std::string low = asciiLower(name);
     for (const char* ext : {".vlmo", ".json", ".pdf"}) {
         const std::string e = ext;
         if (low.size() >= e.size() && low.compare(low.size() - e.size(), e.size(), e) == 0) {

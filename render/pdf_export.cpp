@@ -2,6 +2,8 @@
 
 #include "render/resolve.hpp"
 
+#include "engine/text.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -11,12 +13,6 @@
 namespace velmo {
 
 namespace {
-
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
 
 const PdfFormat& pdfFormat(const Page& page) {
     return page.format() == "a4" ? kPdfA4 : kPdfA5;
@@ -68,7 +64,7 @@ void drawPrimitivesToPdf(PdfWriter& writer, const Primitives& primitives, const 
 }
 
 bool pdfPaintsPaper(const Page& page) {
-    const std::string paper = lower(page.paper());
+    const std::string paper = asciiLower(page.paper());
     return paper != "#ffffff" && paper != "transparent";
 }
 

@@ -1,5 +1,7 @@
 #include "render/qt/painter.hpp"
 
+#include "engine/text.hpp"
+
 #include <QBuffer>
 #include <QPaintEngine>
 #include <QPen>
@@ -220,10 +222,7 @@ void paintElements(QPainter& painter, const std::vector<ResolvedElement>& elemen
 }
 
 QColor paperColor(const Page& page) {
-    std::string paper = page.paper();
-    std::transform(paper.begin(), paper.end(), paper.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (paper == "transparent") return Qt::transparent;
+    if (asciiLower(page.paper()) == "transparent") return Qt::transparent;
     return toQColor(parseHexColor(page.paper()));
 }
 

@@ -167,8 +167,9 @@ TEST(WriteFileBytes, AFailedOrInterruptedOverwriteLeavesTheOldFile) {
 
 TEST(WriteFileBytes, ALongNameIsWritable) {
     TempDir dir;
-    const std::string path =
-        dir / (std::string(250, 'n') + ".vlmo");  // 255 bytes, the most a name holds
+    std::string name(250, 'n');
+    name.append(".vlmo");  // 255 bytes, the most a name holds
+    const std::string path = dir / name;
     EXPECT_EQ(write_file_bytes(path, "one"), std::nullopt);
     EXPECT_EQ(write_file_bytes(path, "two"), std::nullopt);
     EXPECT_EQ(readFile(path), "two");
