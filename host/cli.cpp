@@ -55,10 +55,6 @@ const std::map<std::string, Command>& commands() {
 
 }  // namespace
 
-bool isCommandLineInvocation(const std::vector<std::string>& args) {
-    return !args.empty();
-}
-
 int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         out << kHelp;
