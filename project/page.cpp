@@ -84,12 +84,14 @@ PageSize pageSize(const Page& page) {
     return page.landscape() ? PageSize{f.height, f.width} : PageSize{f.width, f.height};
 }
 
+const PdfFormat& pdfFormat(const Page& page) {
+    return page.format() == "a4" ? kPdfA4 : kPdfA5;
+}
+
 PageSize pdfPageSize(const Page& page) {
     // PDF sheets are named sizes in points; builds receive them in millimetres.
-    constexpr double k = 72.0 / 25.4;
-    const bool a4 = page.format() == "a4";
-    const double w = (a4 ? 595.28 : 419.53) / k;
-    const double h = (a4 ? 841.89 : 595.28) / k;
+    const PdfFormat& f = pdfFormat(page);
+    const double w = f.widthPt / kPointsPerMm, h = f.heightPt / kPointsPerMm;
     return page.landscape() ? PageSize{h, w} : PageSize{w, h};
 }
 

@@ -57,6 +57,19 @@ struct PageSize {
     bool operator==(const PageSize&) const = default;
 };
 
+// The named PDF sheet sizes in points, portrait.
+struct PdfFormat {
+    std::string_view id;
+    double widthPt, heightPt;
+};
+inline constexpr PdfFormat kPdfA5{"a5", 419.53, 595.28};
+inline constexpr PdfFormat kPdfA4{"a4", 595.28, 841.89};
+
+inline constexpr double kPointsPerMm = 72.0 / 25.4;
+
+// The PDF sheet of a page's format (A5 unless "a4").
+const PdfFormat& pdfFormat(const Page& page);
+
 // The size a page is built and shown at: its format, swapped for landscape.
 PageSize pageSize(const Page& page);
 // The size of the page's sheet in an exported PDF (419.53 x 595.28 pt for A5), in mm.

@@ -4,9 +4,7 @@
 
 #include "engine/text.hpp"
 
-#include <algorithm>
 #include <array>
-#include <cctype>
 #include <exception>
 #include <unordered_map>
 
@@ -14,14 +12,9 @@ namespace velmo {
 
 namespace {
 
-const PdfFormat& pdfFormat(const Page& page) {
-    return page.format() == "a4" ? kPdfA4 : kPdfA5;
-}
-
 // Everything a page's drawing depends on: pages with the same key draw the same, so
 // a notebook of repeated pages is built and written once per distinct page.
-std::string drawingKey(const Page& page) {
-    const PageBuild b = pageBuildArgs(page);
+std::string drawingKey(const Page& page, const PageBuild& b) {
     std::string key = page.format() + (page.landscape() ? "L" : "P");
     if (!b.tmpl) return key + "\nunknown";
     key += '\n' + b.tmpl->id + '\n' + toJsonText(b.params) + '\n' + b.ink + '\n' +
@@ -79,7 +72,8 @@ PdfOutput pdfDocument(const std::vector<Page>& pages) {
         std::unordered_map<std::string, std::size_t> drawn;  // drawing key -> first page index
         for (std::size_t i = 0; i < pages.size(); ++i) {
             const Page& page = pages[i];
-            std::string key = drawingKey(page);
+            const PageBuild b = pageBuildArgs(page);
+            std::string key = drawingKey(page, b);
             if (const auto it = drawn.find(key); it != drawn.end()) {
                 writer->addPageLike(it->second);
                 continue;
@@ -90,7 +84,6 @@ PdfOutput pdfDocument(const std::vector<Page>& pages) {
                 writer->addPage(pdfFormat(page), page.landscape());
             drawn.emplace(std::move(key), i);
 
-            const PageBuild b = pageBuildArgs(page);
             if (!b.tmpl) continue;  // an unknown template leaves the page empty
             const double w = writer->pageWidth(), h = writer->pageHeight();
             const auto prims = runBuild(*b.tmpl, w, h, b.params, b.ink, b.weight);

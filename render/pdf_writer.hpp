@@ -4,6 +4,7 @@
 // its own content streams; qpdf builds the document around them.
 
 #include "engine/geometry.hpp"
+#include "project/page.hpp"  // PdfFormat
 
 #include <array>
 #include <cstddef>
@@ -14,16 +15,6 @@
 #include <string_view>
 
 namespace velmo {
-
-// The named sheet sizes in points, portrait.
-struct PdfFormat {
-    std::string_view id;
-    double widthPt, heightPt;
-};
-inline constexpr PdfFormat kPdfA5{"a5", 419.53, 595.28};
-inline constexpr PdfFormat kPdfA4{"a4", 595.28, 841.89};
-
-inline constexpr double kPointsPerMm = 72.0 / 25.4;
 
 enum class PdfStyle { Fill, Stroke };
 
