@@ -50,13 +50,6 @@ int parsePageNumber(const std::string& text) {
     return n;
 }
 
-std::string trim(const std::string& s) {
-    const char* ws = " \t\n\r\f\v";
-    const auto b = s.find_first_not_of(ws);
-    if (b == std::string::npos) return {};
-    return s.substr(b, s.find_last_not_of(ws) - b + 1);
-}
-
 int refuse(std::ostream& err, const std::string& file, const std::string& reason) {
     err << "velmo: " << file << ": " << reason << '\n';
     return kExitRefused;

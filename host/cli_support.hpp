@@ -36,9 +36,6 @@ Options parseOptions(const std::vector<std::string>& args,
 // A 1-based page number; throws UsageError otherwise.
 int parsePageNumber(const std::string& text);
 
-// White space removed at both ends.
-std::string trim(const std::string& s);
-
 // Reports one refused input ("velmo: FILE: reason") and returns status 1.
 int refuse(std::ostream& err, const std::string& file, const std::string& reason);
 

@@ -1,6 +1,7 @@
 // velmo new --preset ID [--name NAME] -o OUT.vlmo: the project the new-project dialog makes.
 
 #include "engine/presets.hpp"
+#include "engine/text.hpp"
 #include "host/cli_support.hpp"
 #include "project/document.hpp"
 
@@ -14,7 +15,7 @@ int cmdNew(const CommandArgs& args, std::ostream&, std::ostream& err) {
     if (!presetId) throw UsageError{"new needs --preset ID"};
     if (!outPath) throw UsageError{"new needs -o OUT.vlmo"};
     // Without --name, the name the new-project dialog starts with.
-    const std::string typed = trim(o.value("--name") ? *o.value("--name") : "My project");
+    const std::string typed = trimWhiteSpace(o.value("--name") ? *o.value("--name") : "My project");
 
     Project project;
     if (*presetId == "blank") {
