@@ -3,28 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 namespace velmo {
-
-namespace {
-
-// Builds run on every edit and allocate a few megabytes for a dense page. Keep freed
-// memory in the heap instead of handing it back to the system: the page faults of
-// fresh memory cost far more than the builds themselves. The threshold lies above the
-// largest list a build can hold (the budget's elements take about 36 MB), so that even
-// refusing a page stays cheap.
-[[maybe_unused]] const bool allocatorTuned = [] {
-#if defined(__GLIBC__)
-    mallopt(M_MMAP_THRESHOLD, 64 << 20);
-    mallopt(M_TRIM_THRESHOLD, 256 << 20);
-#endif
-    return true;
-}();
-
-}  // namespace
 
 const char* const kTooDenseMessage =
     "the page is too dense to draw (it would need more than 250000 drawing elements)";
