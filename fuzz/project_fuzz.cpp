@@ -1,6 +1,6 @@
 // libFuzzer target: arbitrary text through the .vlmo reader and every page's builds.
 
-#include "fuzz/project_exercise.hpp"
+#include "project_exercise.hpp"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Replays what the fuzzer found (tests/fixtures/fuzz/) through the fuzz target's own
 // routine: under the sanitizers this is the regression test for each finding.
 
-#include "fuzz/project_exercise.hpp"
+#include "project_exercise.hpp"
 
 #include "support/temp_dir.hpp"
 
