@@ -1,7 +1,6 @@
 // velmo new --preset ID [--name NAME] -o OUT.vlmo: the project the new-project dialog makes.
 
 #include "engine/presets.hpp"
-#include "engine/text.hpp"
 #include "host/cli_support.hpp"
 #include "project/document.hpp"
 
@@ -15,21 +14,16 @@ int cmdNew(const CommandArgs& args, std::ostream&, std::ostream& err) {
     if (!presetId) throw UsageError{"new needs --preset ID"};
     if (!outPath) throw UsageError{"new needs -o OUT.vlmo"};
     // Without --name, the name the new-project dialog starts with.
-    const std::string typed = trimWhiteSpace(o.value("--name") ? *o.value("--name") : "My project");
+    const std::string typed = o.value("--name") ? *o.value("--name") : std::string(kNewProjectName);
 
-    Project project;
-    if (*presetId == "blank") {
-        project.pages = {*makePage("dots")};
-        project.filename = typed.empty() ? "My project" : typed;
-    } else if (const Preset* preset = findPreset(*presetId)) {
-        project.pages = expandPreset(*preset);
-        project.filename = typed.empty() ? preset->name : typed;
-    } else {
+    const Preset* preset = nullptr;
+    if (*presetId != "blank" && !(preset = findPreset(*presetId))) {
         std::string ids = "blank";
         for (const Preset& p : presetCatalogue())
             ids += ", " + p.id;
         throw UsageError{"unknown preset " + *presetId + " (choose one of " + ids + ")"};
     }
+    const Project project{newProjectName(typed, preset), newProjectPages(preset)};
     return writeOutput(*outPath, projectToJson(project.filename, project.pages), err)
                ? kExitOk
                : kExitRefused;

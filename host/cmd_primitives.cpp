@@ -65,7 +65,7 @@ int cmdPrimitives(const CommandArgs& args, std::ostream& out, std::ostream& err)
         if (!prims)
             return refuse(err, path, "page " + std::to_string(i + 1) + ": " + kTooDenseMessage);
         Json line = {{"page", i + 1}};
-        const Json* tid = page.has("templateId") ? &page.data.at("templateId") : nullptr;
+        const Json* tid = page.has("templateId") ? &page.data().at("templateId") : nullptr;
         line["templateId"] = tid && tid->is_string() ? *tid : Json();
         line["width"] = size.width;
         line["height"] = size.height;

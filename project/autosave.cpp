@@ -24,16 +24,77 @@ Autosave::Autosave(ProjectStore& store, KvStore& storage)
           writeAutosave(storage, name, pages);
       }) {}
 
+namespace {
+
+bool touchesDocument(const StoreChange& change) {
+    return change.has(ProjectStore::PagesChanged | ProjectStore::FilenameChanged);
+}
+
+}  // namespace
+
 Autosave::Autosave(ProjectStore& store, Writer writer) : store_(store), writer_(std::move(writer)) {
     writer_(store_.filename(), store_.pages());
-    token_ = store_.subscribe([this](unsigned changes) {
-        if (changes & (ProjectStore::PagesChanged | ProjectStore::FilenameChanged))
-            writer_(store_.filename(), store_.pages());
+    subscription_ = store_.subscribe([this](const StoreChange& change) {
+        if (touchesDocument(change)) writer_(store_.filename(), store_.pages());
     });
 }
 
-Autosave::~Autosave() {
-    store_.unsubscribe(token_);
+Autosave::~Autosave() = default;
+
+BackgroundAutosave::BackgroundAutosave(ProjectStore& store, Opener open, StateHandler onState)
+    : store_(store), onState_(std::move(onState)) {
+    post();
+    subscription_ = store_.subscribe([this](const StoreChange& change) {
+        if (touchesDocument(change)) post();
+    });
+    thread_ = std::thread([this, open = std::move(open)] { run(open); });
+}
+
+BackgroundAutosave::~BackgroundAutosave() {
+    subscription_.reset();
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+}
+
+void BackgroundAutosave::post() {
+    {
+        const std::lock_guard lock(mutex_);
+        pending_ = Snapshot{store_.filename(), store_.pages()};
+    }
+    wake_.notify_one();
+}
+
+void BackgroundAutosave::flush() {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return !pending_ && !busy_; });
+}
+
+void BackgroundAutosave::run(const Opener& open) {
+    KvStore storage = open();
+    bool working = true;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return pending_ || stopping_; });
+        if (!pending_) break;  // stopping, and everything is written
+        Snapshot snapshot = std::move(*pending_);
+        pending_.reset();
+        busy_ = true;
+        lock.unlock();
+        const bool ok = writeAutosave(storage, snapshot.name, snapshot.pages);
+        std::optional<std::string> error;
+        if (!ok)
+            error = storage.error().empty() ? std::string("the storage refused the write")
+                                            : storage.error();
+        if (onState_ && working != ok) onState_(error);
+        working = ok;
+        lock.lock();
+        busy_ = false;
+        idle_.notify_all();
+    }
 }
 
 }  // namespace velmo

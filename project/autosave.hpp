@@ -5,10 +5,13 @@
 #include "project/kv_store.hpp"
 #include "project/store.hpp"
 
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace velmo {
@@ -47,7 +50,49 @@ class Autosave {
   private:
     ProjectStore& store_;
     Writer writer_;
-    int token_ = 0;
+    Subscription subscription_;
+};
+
+// The editor's autosave: the same writes, made on a thread of its own so that a busy or
+// slow storage never holds up the interface. Each change hands the thread the project as
+// it now is (pages are shared, so that costs no copy of their members); the thread writes
+// the latest state it holds and skips states that a newer one has replaced.
+//
+// `onState` is called on the writing thread when writing starts to fail (with the
+// storage's reason) and when it works again (with nothing). Going away writes what is still pending
+// first.
+class BackgroundAutosave {
+  public:
+    using StateHandler = std::function<void(const std::optional<std::string>& error)>;
+
+    using Opener = std::function<KvStore()>;
+
+    // Opens its own connection to the storage with `open`, on its thread.
+    BackgroundAutosave(ProjectStore& store, Opener open, StateHandler onState);
+    ~BackgroundAutosave();
+    BackgroundAutosave(const BackgroundAutosave&) = delete;
+    BackgroundAutosave& operator=(const BackgroundAutosave&) = delete;
+
+    // Blocks until every state handed over so far is written or has failed (tests, quit).
+    void flush();
+
+  private:
+    struct Snapshot {
+        std::string name;
+        std::vector<Page> pages;
+    };
+    void post();
+    void run(const Opener& open);
+
+    ProjectStore& store_;
+    StateHandler onState_;
+    std::mutex mutex_;
+    std::condition_variable wake_, idle_;
+    std::optional<Snapshot> pending_;
+    bool busy_ = false;
+    bool stopping_ = false;
+    Subscription subscription_;
+    std::thread thread_;
 };
 
 }  // namespace velmo

@@ -36,7 +36,7 @@ std::string projectToJson(const std::string& projectName, const std::vector<Page
     Json doc = {{"app", "velmo"}, {"version", 1}, {"filename", projectName}};
     Json list = Json::array();
     for (const Page& p : pages)
-        list.push_back(p.data);
+        list.push_back(p.data());
     doc["pages"] = std::move(list);
     return toJsonText(doc, 2);
 }

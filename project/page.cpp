@@ -24,59 +24,64 @@ std::optional<std::string> textMember(const Json& data, const char* key) {
 
 }  // namespace
 
+Page::Page() : data_(std::make_shared<const Json>(Json::object())) {}
+
+Page::Page(Json data) : data_(std::make_shared<const Json>(std::move(data))) {}
+
 std::optional<std::string> Page::id() const {
-    const Json* v = member(data, "id");
+    const Json* v = member(*data_, "id");
     if (!v || !v->is_string()) return std::nullopt;
     return v->get<std::string>();
 }
 
 std::string Page::templateId() const {
-    const Json* v = member(data, "templateId");
+    const Json* v = member(*data_, "templateId");
     return v && v->is_string() ? v->get<std::string>() : std::string();
 }
 
 std::string Page::name() const {
-    const Json* v = member(data, "name");
+    const Json* v = member(*data_, "name");
     return v && v->is_string() ? v->get<std::string>() : std::string();
 }
 
 std::string Page::format() const {
-    const Json* v = member(data, "format");
+    const Json* v = member(*data_, "format");
     return v && v->is_string() && *v == "a4" ? "a4" : "a5";
 }
 
 bool Page::landscape() const {
-    const Json* v = member(data, "orientation");
+    const Json* v = member(*data_, "orientation");
     return v && v->is_string() && *v == "landscape";
 }
 
 std::string Page::ink() const {
-    return textMember(data, "color").value_or(std::string(kDefaultInk));
+    return textMember(*data_, "color").value_or(std::string(kDefaultInk));
 }
 
 std::string Page::paper() const {
-    return textMember(data, "bg").value_or(std::string(kDefaultPaper));
+    return textMember(*data_, "bg").value_or(std::string(kDefaultPaper));
 }
 
 double Page::lineWeight() const {
-    const Json* v = member(data, "weight");
+    const Json* v = member(*data_, "weight");
     if (!v || !v->is_number()) return kDefaultWeight;
     const double w = v->get<double>();
     return w == 0 || !std::isfinite(w) ? kDefaultWeight : w;
 }
 
 Json Page::params() const {
-    const Json* v = member(data, "params");
+    const Json* v = member(*data_, "params");
     return v && v->is_object() ? *v : Json::object();
 }
 
 bool Page::has(const std::string& key) const {
-    return member(data, key.c_str()) != nullptr;
+    return member(*data_, key.c_str()) != nullptr;
 }
 
 void Page::set(const std::string& key, Json value) {
-    if (!data.is_object()) data = Json::object();
-    data[key] = std::move(value);
+    Json next = data_->is_object() ? *data_ : Json::object();
+    next[key] = std::move(value);
+    data_ = std::make_shared<const Json>(std::move(next));
 }
 
 PageSize pageSize(const Page& page) {
@@ -105,17 +110,26 @@ std::string newId() {
     return id;
 }
 
+const Json& newPageDefaults() {
+    static const Json defaults = {{"format", "a5"},
+                                  {"orientation", "portrait"},
+                                  {"color", kDefaultInk},
+                                  {"bg", kDefaultPaper},
+                                  {"weight", kDefaultWeight}};
+    return defaults;
+}
+
 std::optional<Page> makePage(const std::string& templateId, const Json& overrides) {
     const Template* t = findTemplate(templateId);
     if (!t) return std::nullopt;
-    Page p;
-    p.data = {{"id", newId()},       {"templateId", templateId},  {"name", t->label},
-              {"format", "a5"},      {"orientation", "portrait"}, {"color", kDefaultInk},
-              {"bg", kDefaultPaper}, {"weight", kDefaultWeight},  {"params", t->defaultParams}};
+    Json data = {{"id", newId()}, {"templateId", templateId}, {"name", t->label}};
+    for (const auto& [key, value] : newPageDefaults().items())
+        data[key] = value;
+    data["params"] = t->defaultParams;
     if (overrides.is_object())
         for (const auto& [key, value] : overrides.items())
-            p.data[key] = value;
-    return p;
+            data[key] = value;
+    return Page(std::move(data));
 }
 
 PageBuild pageBuildArgs(const Page& page) {
@@ -125,6 +139,13 @@ PageBuild pageBuildArgs(const Page& page) {
     b.ink = page.ink();
     b.weight = page.lineWeight();
     return b;
+}
+
+std::vector<Handle> pageHandles(const Page& page) {
+    const PageBuild b = pageBuildArgs(page);
+    if (!b.tmpl || !b.tmpl->handles) return {};
+    const PageSize size = pageSize(page);
+    return b.tmpl->handles(b.params, size.width, size.height);
 }
 
 std::optional<Primitives> buildPage(const Page& page, PageSize size, double weight) {

@@ -5,6 +5,7 @@
 #include "engine/primitive.hpp"
 #include "engine/template.hpp"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,7 +13,8 @@
 
 namespace velmo {
 
-inline constexpr std::string_view kDefaultInk = "#7AA5D2";
+// A page without its own ink draws in the guide colour.
+inline constexpr std::string_view kDefaultInk = defaultGuideColor;
 inline constexpr std::string_view kDefaultPaper = "#FFFFFF";
 inline constexpr double kDefaultWeight = 0.2;
 
@@ -20,8 +22,16 @@ inline constexpr double kDefaultWeight = 0.2;
 // type they have: pages read from a file are written back unchanged. Pages made here
 // hold id, templateId, name, format, orientation, color, bg, weight, params in that
 // order. The readers below apply the fall-backs for missing or unusable members.
-struct Page {
-    Json data = Json::object();
+//
+// Pages are values whose members are shared between copies and never changed in place:
+// copying a page list costs a reference count per page, and an unchanged page is
+// recognised without comparing its members.
+class Page {
+  public:
+    Page();  // an empty object
+    explicit Page(Json data);
+
+    const Json& data() const { return *data_; }
 
     std::optional<std::string> id() const;  // none unless a string
     std::string templateId() const;         // empty unless a string
@@ -37,7 +47,12 @@ struct Page {
     // Replaces a member in place, or appends it; a page that is not an object becomes one.
     void set(const std::string& member, Json value);
 
-    bool operator==(const Page&) const = default;
+    // Whether the two are copies of one value, without looking at the members.
+    bool sameValue(const Page& other) const { return data_ == other.data_; }
+    bool operator==(const Page& other) const { return sameValue(other) || *data_ == *other.data_; }
+
+  private:
+    std::shared_ptr<const Json> data_;
 };
 
 struct PageFormat {
@@ -78,6 +93,10 @@ PageSize pdfPageSize(const Page& page);
 // Eight random characters of "0"-"9" and "a"-"z".
 std::string newId();
 
+// The members a new page takes besides its id, template, name and parameters, in page
+// order: format, orientation, color, bg, weight.
+const Json& newPageDefaults();
+
 // A new page of the given template with the default members, each replaced by the
 // member of the same name in `overrides`. Nothing when the template is unknown.
 std::optional<Page> makePage(const std::string& templateId = "dots",
@@ -91,6 +110,10 @@ struct PageBuild {
     double weight = kDefaultWeight;
 };
 PageBuild pageBuildArgs(const Page& page);
+
+// The page's handles (its vanishing points) at its own size, in page millimetres; none for
+// a template without handles or an unknown one.
+std::vector<Handle> pageHandles(const Page& page);
 
 // Builds a page at the given size with the given line weight. An unknown template
 // yields an empty list; a page too dense to draw yields nothing.

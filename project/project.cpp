@@ -1,5 +1,7 @@
 #include "project/project.hpp"
 
+#include "engine/text.hpp"
+
 namespace velmo {
 
 std::vector<Page> expandPreset(const Preset& preset) {
@@ -14,6 +16,17 @@ std::vector<Page> expandPreset(const Preset& preset) {
         pages.push_back(*makePage(pp.templateId, {{"name", name}, {"params", std::move(params)}}));
     }
     return pages;
+}
+
+std::string newProjectName(std::string_view typed, const Preset* preset) {
+    std::string name = trimWhiteSpace(std::string(typed));
+    if (!name.empty()) return name;
+    return preset ? preset->name : std::string(kNewProjectName);
+}
+
+std::vector<Page> newProjectPages(const Preset* preset) {
+    if (preset) return expandPreset(*preset);
+    return {*makePage("dots")};
 }
 
 Project startupProject(std::optional<Project> autosaved) {

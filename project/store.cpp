@@ -1,6 +1,7 @@
 #include "project/store.hpp"
 
 #include <algorithm>
+#include <set>
 
 namespace velmo {
 
@@ -52,17 +53,12 @@ void ProjectStore::setParam(const std::string& key, const Json& value) {
 
 void ProjectStore::addPage(const std::string& templateId) {
     const Page* sel = selected();
-    const Json defaults = {{"format", "a5"},
-                           {"orientation", "portrait"},
-                           {"color", kDefaultInk},
-                           {"bg", kDefaultPaper},
-                           {"weight", kDefaultWeight}};
     Json overrides = Json::object();
     // A member the selected page lacks (absent or null) takes the default; any other value,
     // a zero weight included, is carried over.
-    for (const auto& [key, value] : defaults.items()) {
-        const bool carried = sel && sel->has(key) && !sel->data.at(key).is_null();
-        overrides[key] = carried ? sel->data.at(key) : value;
+    for (const auto& [key, value] : newPageDefaults().items()) {
+        const bool carried = sel && sel->has(key) && !sel->data().at(key).is_null();
+        overrides[key] = carried ? sel->data().at(key) : value;
     }
     auto page = makePage(templateId, overrides);
     if (!page) return;
@@ -134,7 +130,7 @@ void ProjectStore::loadProject(Project project) {
 }
 
 void ProjectStore::newProject() {
-    std::vector<Page> next = {*makePage("dots")};
+    std::vector<Page> next = newProjectPages(nullptr);
     std::optional<std::string> newSel = next.front().id();
     Batch batch(*this);
     setPages(std::move(next));
@@ -142,30 +138,25 @@ void ProjectStore::newProject() {
     setFilename(std::string(kDefaultProjectName));
 }
 
-void ProjectStore::setHandle(const std::string& key, double x, double y, double pageWidth,
-                             double pageHeight) {
+void ProjectStore::setHandle(const std::string& key, double x, double y) {
     const Page* sel = selected();
     if (!sel) return;
     const Template* t = findTemplate(sel->templateId());
     if (!t || !t->setHandle) return;
+    const PageSize size = pageSize(*sel);
     Page copy = *sel;
     copy.set("params",
-             t->setHandle(resolveParams(*t, sel->params()), key, x, y, pageWidth, pageHeight));
+             t->setHandle(resolveParams(*t, sel->params()), key, x, y, size.width, size.height));
     updatePage(copy);
 }
 
-int ProjectStore::subscribe(Observer observer) {
-    const int token = nextToken_++;
-    observers_.emplace(token, std::move(observer));
-    return token;
-}
-
-void ProjectStore::unsubscribe(int token) {
-    observers_.erase(token);
+Subscription ProjectStore::subscribe(Observer observer) {
+    return observers_.subscribe(std::move(observer));
 }
 
 void ProjectStore::setPages(std::vector<Page> pages) {
     if (pages == pages_) return;
+    if (!(pending_ & PagesChanged)) pagesBefore_ = pages_;
     pages_ = std::move(pages);
     changed(PagesChanged);
 }
@@ -185,10 +176,54 @@ void ProjectStore::flush() {
     const unsigned what = pending_;
     pending_ = 0;
     if (what == 0) return;
-    // Copy so that an observer may unsubscribe while being called.
-    const auto observers = observers_;
-    for (const auto& [token, observer] : observers)
-        observer(what);
+    StoreChange change;
+    if (what & PagesChanged) change = comparePages(pagesBefore_, pages_);
+    pagesBefore_.clear();
+    // A batch may have changed the pages and changed them back.
+    change.what = (change.what & PagesChanged) | (what & ~unsigned(PagesChanged));
+    if (change.what) observers_.notify(change);
+}
+
+StoreChange comparePages(const std::vector<Page>& before, const std::vector<Page>& after) {
+    StoreChange c;
+    const auto idOf = [](const Page& p) { return p.id().value_or(std::string()); };
+    bool sameIds = before.size() == after.size();
+    for (std::size_t i = 0; sameIds && i < before.size(); ++i)
+        sameIds = idOf(before[i]) == idOf(after[i]);
+    if (sameIds) {
+        for (std::size_t i = 0; i < after.size(); ++i)
+            if (!(before[i] == after[i])) c.updated.push_back(static_cast<int>(i));
+        if (!c.updated.empty()) c.what = ProjectStore::PagesChanged;
+        return c;
+    }
+    c.what = ProjectStore::PagesChanged;
+    c.structure = true;
+    std::map<std::string, const Page*> old;
+    for (const Page& p : before)
+        old.emplace(idOf(p), &p);
+    std::set<std::string> now;
+    std::vector<std::string> keptOrder;
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        const std::string id = idOf(after[i]);
+        now.insert(id);
+        const auto it = old.find(id);
+        if (it == old.end()) {
+            c.added.push_back(id);
+            continue;
+        }
+        keptOrder.push_back(id);
+        if (!(*it->second == after[i])) c.updated.push_back(static_cast<int>(i));
+    }
+    std::vector<std::string> oldOrder;
+    for (const Page& p : before) {
+        const std::string id = idOf(p);
+        if (now.count(id))
+            oldOrder.push_back(id);
+        else
+            c.removed.push_back(id);
+    }
+    c.moved = oldOrder != keptOrder;
+    return c;
 }
 
 }  // namespace velmo

@@ -1,16 +1,31 @@
 #pragma once
 // The single holder of project data: pages, project name and selection, with the
-// operations the editor changes them by. Observers hear of every change.
+// operations the editor changes them by. Observers hear of every change and of what it
+// touched.
 
+#include "project/observers.hpp"
 #include "project/project.hpp"
 
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace velmo {
+
+// What one step changed. Within `PagesChanged`, a step either kept the pages' ids in
+// their order (then `updated` lists the positions whose page changed) or changed the list
+// itself (`structure`: pages added, removed or moved; `added` and `removed` name them).
+struct StoreChange {
+    unsigned what = 0;  // ProjectStore::Change bits
+    std::vector<int> updated;
+    bool structure = false;
+    std::vector<std::string> added;
+    std::vector<std::string> removed;
+    bool moved = false;  // pages present before and after are in another order
+
+    bool has(unsigned kind) const { return (what & kind) != 0; }
+};
 
 class ProjectStore {
   public:
@@ -19,10 +34,14 @@ class ProjectStore {
         FilenameChanged = 1u << 1,
         SelectionChanged = 1u << 2,
     };
-    using Observer = std::function<void(unsigned changes)>;
+    using Observer = std::function<void(const StoreChange&)>;
 
     // Holds `project` and selects its first page.
     explicit ProjectStore(Project project);
+    // The editor has one store that its views and the autosave refer to: a copy would
+    // take changes that nobody sees.
+    ProjectStore(const ProjectStore&) = delete;
+    ProjectStore& operator=(const ProjectStore&) = delete;
 
     const std::vector<Page>& pages() const { return pages_; }
     const std::string& filename() const { return filename_; }
@@ -42,12 +61,12 @@ class ProjectStore {
     void applyPreset(const Preset& preset);
     void loadProject(Project project);
     void newProject();
-    void setHandle(const std::string& key, double x, double y, double pageWidth, double pageHeight);
+    // Moves a handle of the selected page to (x, y), page millimetres of its own size.
+    void setHandle(const std::string& key, double x, double y);
 
-    // Observers are called after each operation that changed something, with the
-    // kinds of change; inside a Batch they are called once, when the batch ends.
-    int subscribe(Observer observer);
-    void unsubscribe(int token);
+    // Observers are called after each operation that changed something; inside a Batch
+    // they are called once, when the batch ends, with everything it changed.
+    [[nodiscard]] Subscription subscribe(Observer observer);
 
     class Batch {
       public:
@@ -71,10 +90,13 @@ class ProjectStore {
     std::vector<Page> pages_;
     std::string filename_;
     std::optional<std::string> selId_;
-    std::map<int, Observer> observers_;
-    int nextToken_ = 1;
+    ObserverList<const StoreChange&> observers_;
     int batchDepth_ = 0;
     unsigned pending_ = 0;
+    std::vector<Page> pagesBefore_;  // the list when the pending step began
 };
+
+// What changed between two page lists; `what` is PagesChanged unless they are equal.
+StoreChange comparePages(const std::vector<Page>& before, const std::vector<Page>& after);
 
 }  // namespace velmo

@@ -33,7 +33,7 @@ UserTemplate makeUserTemplate(const std::string& name, const Page& page) {
     t.data["id"] = newId();
     t.data["name"] = trimmed.empty() ? "Template" : trimmed;
     const auto copy = [&](const char* key) {
-        if (page.has(key)) t.data[key] = page.data.at(key);
+        if (page.has(key)) t.data[key] = page.data().at(key);
     };
     copy("templateId");
     t.data["params"] = page.params();
@@ -100,25 +100,12 @@ bool UserTemplateLibrary::append(std::vector<UserTemplate> records) {
     return stored;
 }
 
-int UserTemplateLibrary::subscribe(Observer observer) {
-    const int token = nextToken_++;
-    observers_.emplace(token, std::move(observer));
-    return token;
-}
-
-void UserTemplateLibrary::unsubscribe(int token) {
-    observers_.erase(token);
-}
-
 bool UserTemplateLibrary::store() {
     return storage_.set(kTemplatesKey, templatesToJson(items_));
 }
 
 void UserTemplateLibrary::changed() {
-    // Copy so that an observer may unsubscribe while being called.
-    const auto observers = observers_;
-    for (const auto& [token, observer] : observers)
-        observer();
+    observers_.notify();
 }
 
 }  // namespace velmo

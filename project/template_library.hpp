@@ -4,6 +4,7 @@
 
 #include "engine/json.hpp"
 #include "project/kv_store.hpp"
+#include "project/observers.hpp"
 #include "project/page.hpp"
 
 #include <cstddef>
@@ -66,8 +67,9 @@ class UserTemplateLibrary {
     bool append(std::vector<UserTemplate> records);
 
     // Observers are called after every change of `items`.
-    int subscribe(Observer observer);
-    void unsubscribe(int token);
+    [[nodiscard]] Subscription subscribe(Observer observer) {
+        return observers_.subscribe(std::move(observer));
+    }
 
   private:
     bool store();
@@ -75,8 +77,7 @@ class UserTemplateLibrary {
 
     KvStore& storage_;
     std::vector<UserTemplate> items_;
-    std::map<int, Observer> observers_;
-    int nextToken_ = 1;
+    ObserverList<> observers_;
 };
 
 }  // namespace velmo

@@ -148,5 +148,43 @@ TEST(Autosave, UnavailableStorageStartsFromThePresetAndSkipsWrites) {
     EXPECT_EQ(store.selected()->params()["spacing"], 3);
 }
 
+TEST(BackgroundAutosave, WritesTheLatestStateOffTheCallersThread) {
+    TempDir dir;
+    const std::string path = dir / "storage.db";
+    ProjectStore store(Project{"drag", {page("a")}});
+    std::vector<std::optional<std::string>> states;
+    {
+        BackgroundAutosave autosave(
+            store, [&] { return KvStore(path); },
+            [&](const std::optional<std::string>& error) { states.push_back(error); });
+        for (double spacing = 4; spacing < 6; spacing += 0.25)
+            store.setParam("spacing", spacing);
+        autosave.flush();
+        KvStore reader(path);
+        EXPECT_EQ(reader.get(kAutosaveKey), projectToJson("drag", store.pages()));
+        store.setFilename("last words");
+    }  // going away writes what is pending
+    KvStore reader(path);
+    EXPECT_EQ(reader.get(kAutosaveKey), projectToJson("last words", store.pages()));
+    EXPECT_TRUE(states.empty());  // a storage that works is not worth a word
+}
+
+TEST(BackgroundAutosave, SaysOnceThatWritingFails) {
+    TempDir dir;
+    writeFile(dir / "storage.db", "this is not a database file, and it is long enough to matter");
+    ProjectStore store(Project{"p", {page("a")}});
+    std::vector<std::optional<std::string>> states;
+    BackgroundAutosave autosave(
+        store, [&] { return KvStore(dir / "storage.db"); },
+        [&](const std::optional<std::string>& error) { states.push_back(error); });
+    for (int i = 1; i <= 3; ++i) {
+        store.setParam("spacing", i);
+        autosave.flush();
+    }
+    ASSERT_EQ(states.size(), 1u);
+    ASSERT_TRUE(states[0]);
+    EXPECT_FALSE(states[0]->empty());
+}
+
 }  // namespace
 }  // namespace velmo

@@ -55,7 +55,7 @@ TEST(ProjectDocument, PagesReadFromAFileAreWrittenBackUnchanged) {
     ASSERT_TRUE(read.project) << read.error;
     EXPECT_EQ(read.project->filename, "Odd · día");
     ASSERT_EQ(read.project->pages.size(), 3u);
-    EXPECT_EQ(read.project->pages[1].data, 5);
+    EXPECT_EQ(read.project->pages[1].data(), 5);
     // The document's own members are rewritten; every page keeps its members as they were.
     std::string expected = text;
     expected.replace(expected.find("something-else"), 14, "velmo");

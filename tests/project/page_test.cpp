@@ -81,10 +81,10 @@ TEST(Page, SetReplacesInPlaceOrAppends) {
     Page p = pageOf(R"({"id":"a","name":"x","params":{}})");
     p.set("name", "y");
     p.set("extra", 1);
-    EXPECT_EQ(toJsonText(p.data), R"({"id":"a","name":"y","params":{},"extra":1})");
+    EXPECT_EQ(toJsonText(p.data()), R"({"id":"a","name":"y","params":{},"extra":1})");
     Page odd = pageOf("[1]");
     odd.set("params", {{"spacing", 7}});
-    EXPECT_EQ(toJsonText(odd.data), R"({"params":{"spacing":7}})");
+    EXPECT_EQ(toJsonText(odd.data()), R"({"params":{"spacing":7}})");
 }
 
 TEST(NewId, EightRandomBase36Characters) {
@@ -103,16 +103,16 @@ TEST(MakePage, NineMembersInOrderWithOverridesInPlace) {
     const auto p = makePage("grid", {{"format", "a4"}, {"weight", 0}});
     ASSERT_TRUE(p);
     std::vector<std::string> keys;
-    for (const auto& [k, v] : p->data.items())
+    for (const auto& [k, v] : p->data().items())
         keys.push_back(k);
     EXPECT_EQ(keys, (std::vector<std::string>{"id", "templateId", "name", "format", "orientation",
                                               "color", "bg", "weight", "params"}));
-    EXPECT_EQ(p->data["name"], "Grid");
-    EXPECT_EQ(p->data["format"], "a4");
-    EXPECT_EQ(p->data["weight"], 0);
-    EXPECT_EQ(p->data["params"], findTemplate("grid")->defaultParams);
-    EXPECT_EQ(makePage()->data["templateId"], "dots");
-    EXPECT_EQ(makePage()->data["name"], "Dots");
+    EXPECT_EQ(p->data().at("name"), "Grid");
+    EXPECT_EQ(p->data().at("format"), "a4");
+    EXPECT_EQ(p->data().at("weight"), 0);
+    EXPECT_EQ(p->data().at("params"), findTemplate("grid")->defaultParams);
+    EXPECT_EQ(makePage()->data().at("templateId"), "dots");
+    EXPECT_EQ(makePage()->data().at("name"), "Dots");
     EXPECT_FALSE(makePage("spiral"));
 }
 
@@ -121,17 +121,17 @@ TEST(ExpandPreset, BulletIsTwentyPagesWithDefaultsAndOverrides) {
     ASSERT_EQ(pages.size(), 20u);
     EXPECT_EQ(pages.front().name(), "Index");
     EXPECT_EQ(pages.back().name(), "Trackers");
-    EXPECT_EQ(pages.front().data["params"], Json({{"spacing", 5}, {"margin", 14}, {"snap", 1}}));
+    EXPECT_EQ(pages.front().data().at("params"), Json({{"spacing", 5}, {"margin", 14}, {"snap", 1}}));
     for (std::size_t i = 1; i < 19; ++i) {
         EXPECT_EQ(pages[i].name(), "Dots");
         EXPECT_EQ(pages[i].templateId(), "dots");
-        EXPECT_EQ(pages[i].data["params"]["dotSize"], 0.5);
-        EXPECT_EQ(pages[i].data["params"]["mode"], "square");
+        EXPECT_EQ(pages[i].data().at("params").at("dotSize"), 0.5);
+        EXPECT_EQ(pages[i].data().at("params").at("mode"), "square");
     }
     std::set<std::string> ids;
     for (const Page& p : pages) {
         EXPECT_EQ(p.format(), "a5");
-        EXPECT_EQ(p.data["color"], "#7AA5D2");
+        EXPECT_EQ(p.data().at("color"), "#7AA5D2");
         ids.insert(*p.id());
     }
     EXPECT_EQ(ids.size(), 20u);
@@ -147,7 +147,7 @@ TEST(ExpandPreset, EveryPresetPageIsAFullDefaultPageWithItsOverrides) {
             Json params = t.defaultParams;
             for (const auto& [k, v] : preset.pages[i].params.items())
                 params[k] = v;
-            EXPECT_EQ(pages[i].data["params"], params) << preset.id << " " << i;
+            EXPECT_EQ(pages[i].data().at("params"), params) << preset.id << " " << i;
             if (preset.id != "bullet") {
                 EXPECT_EQ(pages[i].name(), t.label) << preset.id << " " << i;
             }
@@ -159,7 +159,7 @@ TEST(ExpandPreset, EveryPresetPageIsAFullDefaultPageWithItsOverrides) {
     // the floor grid on and the other surfaces off.
     const Page room = expandPreset(*findPreset("arch"))[6];
     EXPECT_EQ(room.name(), "Room 1-point");
-    const Json& p = room.data["params"];
+    const Json& p = room.data().at("params");
     EXPECT_EQ(p["vpX"], 0.6);
     EXPECT_EQ(p["vpY"], 0.45);
     EXPECT_EQ(p["size"], 0.5);
@@ -168,7 +168,7 @@ TEST(ExpandPreset, EveryPresetPageIsAFullDefaultPageWithItsOverrides) {
         EXPECT_EQ(p[off], 0);
     const Page last = expandPreset(*findPreset("gamedev")).back();
     EXPECT_EQ(last.name(), "Blank");
-    EXPECT_EQ(last.data["params"], Json::object());
+    EXPECT_EQ(last.data().at("params"), Json::object());
 }
 
 TEST(BuildPage, UsesTheResolvedParametersAndFallBacks) {

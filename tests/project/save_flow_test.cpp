@@ -31,14 +31,13 @@ struct FakeHost : HostBridge {
     }
 };
 
-ProjectStore newProjectStore() {
-    ProjectStore store(Project{"x", {}});
-    store.newProject();
-    return store;
-}
+// A store holding a new project.
+struct NewProjectStore : ProjectStore {
+    NewProjectStore() : ProjectStore(Project{"x", {}}) { newProject(); }
+};
 
 TEST(SaveProject, ANewProjectSuggestsMyProjectVlmoWithOneVlmoFilter) {
-    ProjectStore store = newProjectStore();
+    NewProjectStore store;
     FakeHost host;  // the user cancels
     const SaveResult r = saveProject(host, store.filename(), store.pages());
     ASSERT_EQ(host.dialogs.size(), 1u);
@@ -73,7 +72,7 @@ TEST(SaveProject, TheChosenFileNamesTheProjectAfterTheWrite) {
         {"Trip.PdF", "Trip", "Trip"},
     };
     for (const auto& c : cases) {
-        ProjectStore store = newProjectStore();
+        NewProjectStore store;
         FakeHost host;
         host.chosen = c.path;
         const SaveResult r = saveProject(host, store.filename(), store.pages());
@@ -89,7 +88,7 @@ TEST(SaveProject, TheChosenFileNamesTheProjectAfterTheWrite) {
 }
 
 TEST(SaveProject, WritesTheProjectAsItWasWhenTheSaveBegan) {
-    ProjectStore store = newProjectStore();
+    NewProjectStore store;
     const std::string before = projectToJson(store.filename(), store.pages());
     FakeHost host;
     host.chosen = "/x/Trip.vlmo";
@@ -117,7 +116,7 @@ TEST(SaveBytes, BytesGoAsTheyAreUnderAFilterNamedByTheFirstExtension) {
 }
 
 TEST(SaveBytes, AFailedWriteFailsTheFlowWithTheHostsMessage) {
-    ProjectStore store = newProjectStore();
+    NewProjectStore store;
     FakeHost host;
     host.chosen = "/locked/Trip.vlmo";
     host.writeError = "Permission denied (os error 13)";

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 namespace velmo {
 namespace {
 
@@ -19,23 +22,27 @@ std::vector<std::string> ids(const ProjectStore& s) {
     return out;
 }
 
-// Counts notifications and remembers the kinds of the last one.
+// Counts notifications and remembers the last one.
 struct Recorder {
-    explicit Recorder(ProjectStore& s) {
-        s.subscribe([this](unsigned what) {
-            ++calls;
-            last = what;
-        });
-    }
+    explicit Recorder(ProjectStore& s)
+        : subscription(s.subscribe([this](const StoreChange& change) {
+              ++calls;
+              last = change.what;
+              lastChange = change;
+          })) {}
     int calls = 0;
     unsigned last = 0;
+    StoreChange lastChange;
+    Subscription subscription;
 };
 
-ProjectStore abcde(int selected = 0) {
-    ProjectStore s(Project{"p", {named("A"), named("B"), named("C"), named("D"), named("E")}});
-    s.select(std::string(1, static_cast<char>('A' + selected)));
-    return s;
-}
+// Pages A to E, one of them selected.
+struct Abcde : ProjectStore {
+    explicit Abcde(int selected = 0)
+        : ProjectStore(Project{"p", {named("A"), named("B"), named("C"), named("D"), named("E")}}) {
+        select(std::string(1, static_cast<char>('A' + selected)));
+    }
+};
 
 TEST(ProjectStore, FreshStartIsTheBulletJournal) {
     ProjectStore s(startupProject(std::nullopt));
@@ -48,7 +55,7 @@ TEST(ProjectStore, FreshStartIsTheBulletJournal) {
 }
 
 TEST(ProjectStore, SelectionIsStoredAsGiven) {
-    ProjectStore s = abcde();
+    Abcde s;
     Recorder r(s);
     s.select("C");
     EXPECT_EQ(s.selIdx(), 2);
@@ -75,23 +82,23 @@ TEST(ProjectStore, AddPageCopiesTheSelectedPagesSettings) {
     const Page& added = s.pages()[3];
     EXPECT_EQ(s.selIdx(), 3);
     EXPECT_EQ(added.name(), "Grid");
-    EXPECT_EQ(added.data["format"], "a4");
-    EXPECT_EQ(added.data["orientation"], "landscape");
-    EXPECT_EQ(added.data["color"], "#D27A7A");
-    EXPECT_EQ(added.data["bg"], "#FFFFFF");  // null counts as lacking
-    EXPECT_EQ(added.data["weight"], 0);      // only a missing member takes the default
-    EXPECT_EQ(added.data["params"], findTemplate("grid")->defaultParams);
+    EXPECT_EQ(added.data().at("format"), "a4");
+    EXPECT_EQ(added.data().at("orientation"), "landscape");
+    EXPECT_EQ(added.data().at("color"), "#D27A7A");
+    EXPECT_EQ(added.data().at("bg"), "#FFFFFF");  // null counts as lacking
+    EXPECT_EQ(added.data().at("weight"), 0);      // only a missing member takes the default
+    EXPECT_EQ(added.data().at("params"), findTemplate("grid")->defaultParams);
 }
 
 TEST(ProjectStore, AddPageWithoutSelectionAppendsDefaults) {
-    ProjectStore s = abcde();
+    Abcde s;
     s.select(std::nullopt);
     s.addPage();
     ASSERT_EQ(s.pages().size(), 6u);
     const Page& added = s.pages().back();
     EXPECT_EQ(s.selected(), &added);
-    EXPECT_EQ(toJsonText(added.data["format"]) + toJsonText(added.data["color"]) +
-                  toJsonText(added.data["weight"]),
+    EXPECT_EQ(toJsonText(added.data().at("format")) + toJsonText(added.data().at("color")) +
+                  toJsonText(added.data().at("weight")),
               R"("a5""#7AA5D2"0.2)");
     Recorder r(s);
     s.addPage("spiral");  // unknown template: nothing
@@ -100,7 +107,7 @@ TEST(ProjectStore, AddPageWithoutSelectionAppendsDefaults) {
 }
 
 TEST(ProjectStore, DuplicateKeepsTheNameWithItsOwnParameters) {
-    ProjectStore s = abcde(1);
+    Abcde s(1);
     s.duplicatePage();
     ASSERT_EQ(s.pages().size(), 6u);
     EXPECT_EQ(s.selIdx(), 2);
@@ -133,7 +140,7 @@ TEST(ProjectStore, DeleteSelectsTheNeighbour) {
         EXPECT_EQ(ids(s), c.after) << c.count << "/" << c.selected;
         EXPECT_EQ(s.selIdx(), c.newSel) << c.count << "/" << c.selected;
     }
-    ProjectStore none = abcde();
+    Abcde none;
     none.select("zz");
     none.deletePage();
     EXPECT_EQ(none.pages().size(), 5u);
@@ -178,7 +185,7 @@ TEST(ProjectStore, SetParamStoresTheValueAsGiven) {
 }
 
 TEST(ProjectStore, UpdatePageReplacesByIdAndKeepsPositions) {
-    ProjectStore s = abcde(3);
+    Abcde s(3);
     Recorder r(s);
     s.updatePage(named("C", {{"name", "renamed"}}));
     EXPECT_EQ(s.pages()[2].name(), "renamed");
@@ -190,7 +197,7 @@ TEST(ProjectStore, UpdatePageReplacesByIdAndKeepsPositions) {
 }
 
 TEST(ProjectStore, PresetsNewProjectAndLoading) {
-    ProjectStore s = abcde(2);
+    Abcde s(2);
     s.applyPreset(startupPreset());
     EXPECT_EQ(s.pages().size(), 20u);
     EXPECT_EQ(s.selIdx(), 0);
@@ -212,11 +219,11 @@ TEST(ProjectStore, PresetsNewProjectAndLoading) {
 TEST(ProjectStore, SetHandleOnlyForTemplatesWithHandles) {
     ProjectStore s(Project{"p", {named("A"), named("B", {{"templateId", "spiral"}})}});
     Recorder r(s);
-    s.setHandle("vp", 10, 10, 148, 210);
+    s.setHandle("vp", 10, 10);
     s.select("B");
-    s.setHandle("vp", 10, 10, 148, 210);
+    s.setHandle("vp", 10, 10);
     s.select(std::nullopt);
-    s.setHandle("vp", 10, 10, 148, 210);
+    s.setHandle("vp", 10, 10);
     EXPECT_EQ(r.calls, 2);  // the two selections only
     EXPECT_EQ(r.last, ProjectStore::SelectionChanged);
 }
@@ -273,11 +280,11 @@ TEST(ProjectStore, SetHandleDragsAPerspectivePagesVanishingPoints) {
         ProjectStore s(Project{"p", {named("A"), page}});
         s.select("P");
         Recorder r(s);
-        s.setHandle(c.key, c.x, c.y, 148, 210);
+        s.setHandle(c.key, c.x, c.y);
         EXPECT_EQ(r.calls, 1) << c.name;
         EXPECT_EQ(r.last, ProjectStore::PagesChanged) << c.name;
         EXPECT_EQ(s.selIdx(), 1) << c.name;
-        const Json& stored = s.pages()[1].data["params"];
+        const Json& stored = s.pages()[1].data().at("params");
         ASSERT_EQ(stored.size(), c.expected.size()) << c.name;
         for (const auto& [k, v] : c.expected.items()) {
             if (v.is_number()) {
@@ -289,7 +296,7 @@ TEST(ProjectStore, SetHandleDragsAPerspectivePagesVanishingPoints) {
         EXPECT_EQ(s.pages()[0], named("A")) << c.name;
         // Once the page holds its whole map, a drag that changes nothing is no change.
         if (c.expected == resolveParams(*findTemplate(page.templateId()), page.params())) {
-            s.setHandle(c.key, c.x, c.y, 148, 210);
+            s.setHandle(c.key, c.x, c.y);
             EXPECT_EQ(r.calls, 1) << c.name;
         }
     }
@@ -299,15 +306,15 @@ TEST(ProjectStore, EveryPointerMoveOfADragIsOneChange) {
     ProjectStore s(Project{"p", {named("P", {{"templateId", "persp3"}})}});
     Recorder r(s);
     for (int step = 1; step <= 5; ++step)
-        s.setHandle("vpV", 10.0 * step, 400, 148, 210);
+        s.setHandle("vpV", 10.0 * step, 400);
     EXPECT_EQ(r.calls, 5);
-    EXPECT_NEAR(s.pages()[0].data["params"]["vpVX"].get<double>(), 50.0 / 148, 1e-15);
-    s.setHandle("vpV", 50, 400, 148, 210);  // the same point again changes nothing
+    EXPECT_NEAR(s.pages()[0].data().at("params").at("vpVX").get<double>(), 50.0 / 148, 1e-15);
+    s.setHandle("vpV", 50, 400);  // the same point again changes nothing
     EXPECT_EQ(r.calls, 5);
 }
 
 TEST(ProjectStore, ABatchReachesObserversAsOneChange) {
-    ProjectStore s = abcde();
+    Abcde s;
     Recorder r(s);
     {
         ProjectStore::Batch batch(s);
@@ -322,14 +329,109 @@ TEST(ProjectStore, ABatchReachesObserversAsOneChange) {
     EXPECT_EQ(r.calls, 1);
 }
 
-TEST(ProjectStore, ObserversMayUnsubscribe) {
-    ProjectStore s = abcde();
+TEST(ProjectStore, ASubscriptionEndsWhenItGoes) {
+    Abcde s;
     int calls = 0;
-    const int token = s.subscribe([&](unsigned) { ++calls; });
+    auto subscription = std::make_unique<Subscription>(s.subscribe([&](auto&) { ++calls; }));
+    // An observer may end another subscription while being called.
+    Subscription other = s.subscribe([&](auto&) { subscription.reset(); });
     s.select("B");
-    s.unsubscribe(token);
     s.select("C");
     EXPECT_EQ(calls, 1);
+
+    auto gone = std::make_unique<ProjectStore>(Project{"p", {named("A")}});
+    Subscription outlives = gone->subscribe([](auto&) {});
+    gone.reset();
+    outlives.reset();  // the store is gone: nothing to end, and no crash
+}
+
+TEST(ProjectStore, ObserversHearWhatEachStepChanged) {
+    struct Case {
+        const char* name;
+        std::function<void(ProjectStore&)> act;
+        unsigned what;
+        std::vector<int> updated;
+        bool structure;
+        std::vector<std::string> added, removed;
+        bool moved;
+    };
+    using S = ProjectStore;
+    const Case cases[] = {
+        {"set a parameter of C",
+         [](S& s) { s.select("C"), s.setParam("spacing", 7); },
+         S::PagesChanged | S::SelectionChanged,
+         {2},
+         false,
+         {},
+         {},
+         false},
+        {"rename",
+         [](S& s) { s.setFilename("Trip"); },
+         S::FilenameChanged,
+         {},
+         false,
+         {},
+         {},
+         false},
+        {"select", [](S& s) { s.select("D"); }, S::SelectionChanged, {}, false, {}, {}, false},
+        {"delete A",
+         [](S& s) { s.deletePage(); },
+         S::PagesChanged | S::SelectionChanged,
+         {},
+         true,
+         {},
+         {"A"},
+         false},
+        {"move A down", [](S& s) { s.reorder(0, 2); }, S::PagesChanged, {}, true, {}, {}, true},
+        {"update B and move A",
+         [](S& s) { s.select("B"), s.setParam("spacing", 3), s.reorder(0, 4); },
+         S::PagesChanged | S::SelectionChanged,
+         {0},
+         true,
+         {},
+         {},
+         true},
+        {"a change undone within the step",
+         [](S& s) {
+             const Page before = *s.selected();
+             s.setParam("spacing", 3), s.updatePage(before);
+         },
+         0,
+         {},
+         false,
+         {},
+         {},
+         false},
+    };
+    for (const Case& c : cases) {
+        Abcde s;
+        Recorder r(s);
+        {
+            ProjectStore::Batch step(s);
+            c.act(s);
+        }
+        EXPECT_EQ(r.last, c.what) << c.name;
+        EXPECT_EQ(r.calls, c.what ? 1 : 0) << c.name;
+        EXPECT_EQ(r.lastChange.updated, c.updated) << c.name;
+        EXPECT_EQ(r.lastChange.structure, c.structure) << c.name;
+        EXPECT_EQ(r.lastChange.added, c.added) << c.name;
+        EXPECT_EQ(r.lastChange.removed, c.removed) << c.name;
+        EXPECT_EQ(r.lastChange.moved, c.moved) << c.name;
+    }
+    Abcde s;
+    Recorder r(s);
+    s.duplicatePage();
+    EXPECT_EQ(r.lastChange.added, std::vector<std::string>{*s.selId()});
+    EXPECT_FALSE(r.lastChange.moved);
+}
+
+TEST(ProjectStore, CopiedPagesShareTheirMembersUntilChanged) {
+    Abcde s;
+    const std::vector<Page> before = s.pages();
+    s.setParam("spacing", 9);
+    EXPECT_FALSE(s.pages()[0].sameValue(before[0]));
+    for (std::size_t i = 1; i < before.size(); ++i)
+        EXPECT_TRUE(s.pages()[i].sameValue(before[i])) << i;
 }
 
 }  // namespace

@@ -125,7 +125,7 @@ TEST(UserTemplateLibrary, SaveAppendsAndStoresCompactJson) {
     storage.set(kTemplatesKey, R"([{"templateId":"grid","name":"A"}, 5, {"name":"B"}])");
     UserTemplateLibrary lib(storage);
     int notified = 0;
-    lib.subscribe([&] { ++notified; });
+    const Subscription subscription = lib.subscribe([&] { ++notified; });
 
     ProjectStore project(Project{"p", {kWarm}});
     lib.save("  Warm dots  ", *project.selected());
@@ -161,7 +161,7 @@ TEST(UserTemplateLibrary, RemoveTakesEveryRecordWithTheIdAndAlwaysRewrites) {
                 R"({"id":"y","templateId":"dots"},{"id":"x","templateId":"polar"}])");
     UserTemplateLibrary lib(storage);
     int notified = 0;
-    lib.subscribe([&] { ++notified; });
+    const Subscription subscription = lib.subscribe([&] { ++notified; });
 
     lib.remove("nope");
     EXPECT_EQ(lib.items().size(), 3u);

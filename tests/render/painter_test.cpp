@@ -13,9 +13,7 @@ namespace velmo {
 namespace {
 
 Page pageOf(const Json& data) {
-    Page p;
-    p.data = data;
-    return p;
+    return Page(data);
 }
 
 QImage whiteImage(int w, int h) {

@@ -48,9 +48,7 @@ std::vector<PdfPage> readPdf(const std::string& bytes) {
 }
 
 Page pageOf(const Json& data) {
-    Page p;
-    p.data = data;
-    return p;
+    return Page(data);
 }
 
 std::vector<PdfPage> exportPages(const std::vector<Page>& pages) {

@@ -15,9 +15,7 @@ std::string layer(const Primitives& prims, const std::string& ink = "#7AA5D2",
 }
 
 Page pageOf(const Json& data) {
-    Page p;
-    p.data = data;
-    return p;
+    return Page(data);
 }
 
 std::size_t count(const std::string& text, const std::string& what) {
