@@ -8,29 +8,42 @@
 
 namespace velmo {
 
-SaveResult saveBytes(HostBridge& host, const SaveRequest& request) {
+std::optional<std::string> askSavePath(HostBridge& host, const SaveRequest& request) {
     const std::string typeName =
         request.extensions.empty() ? "" : asciiUpper(request.extensions[0]);
-    const auto path = host.saveDialog(request.suggestedName, {{typeName, request.extensions}});
-    if (!path) return {};
+    return host.saveDialog(request.suggestedName, {{typeName, request.extensions}});
+}
+
+SaveResult savedAs(const std::string& path) {
     SaveResult result;
-    if (auto error = host.write_file_bytes(*path, request.data)) {
-        result.error = std::move(error);
-        return result;
-    }
     result.saved = true;
-    if (std::string name = stripKnownExtension(*path); !name.empty()) result.name = std::move(name);
+    if (std::string name = stripKnownExtension(path); !name.empty()) result.name = std::move(name);
     return result;
 }
 
-SaveResult saveProject(HostBridge& host, const std::string& projectName,
-                       const std::vector<Page>& pages) {
+SaveResult saveBytes(HostBridge& host, const SaveRequest& request) {
+    const auto path = askSavePath(host, request);
+    if (!path) return {};
+    if (auto error = host.write_file_bytes(*path, request.data)) {
+        SaveResult result;
+        result.error = std::move(error);
+        return result;
+    }
+    return savedAs(*path);
+}
+
+SaveRequest projectSaveRequest(const std::string& projectName, const std::vector<Page>& pages) {
     SaveRequest request;
     request.suggestedName = (projectName.empty() ? "project" : projectName) + ".vlmo";
     request.data = projectToJson(projectName, pages);
     request.mime = "application/json";
     request.extensions = {"vlmo"};
-    return saveBytes(host, request);
+    return request;
+}
+
+SaveResult saveProject(HostBridge& host, const std::string& projectName,
+                       const std::vector<Page>& pages) {
+    return saveBytes(host, projectSaveRequest(projectName, pages));
 }
 
 void takeSavedName(ProjectStore& store, const SaveResult& result) {

@@ -50,6 +50,16 @@ inline bool hostAvailable(const HostBridge* host) {
 // writes the data there. Cancelling saves nothing; a failed write returns its error.
 SaveResult saveBytes(HostBridge& host, const SaveRequest& request);
 
+// The two halves of saveBytes, for a caller that writes away from the thread that shows the
+// dialog: the host's save dialog for the request (nothing when cancelled), and the result
+// of a successful write to the chosen path.
+std::optional<std::string> askSavePath(HostBridge& host, const SaveRequest& request);
+SaveResult savedAs(const std::string& path);
+
+// The request that saves a project document under the project name (or "project") +
+// ".vlmo"; the text is made at once.
+SaveRequest projectSaveRequest(const std::string& projectName, const std::vector<Page>& pages);
+
 // The project document under the project name (or "project") + ".vlmo". The text is
 // made before the dialog opens.
 SaveResult saveProject(HostBridge& host, const std::string& projectName,

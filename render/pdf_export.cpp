@@ -105,6 +105,15 @@ PdfOutput pdfDocument(const std::vector<Page>& pages) {
     }
 }
 
+SaveRequest pdfSaveRequest(const std::string& projectName, std::string bytes) {
+    SaveRequest request;
+    request.suggestedName = (projectName.empty() ? "project" : projectName) + ".pdf";
+    request.data = std::move(bytes);
+    request.mime = "application/pdf";
+    request.extensions = {"pdf"};
+    return request;
+}
+
 PdfExportResult exportPdf(HostBridge& host, const std::vector<Page>& pages,
                           const std::string& projectName) {
     PdfExportResult result;
@@ -114,12 +123,8 @@ PdfExportResult exportPdf(HostBridge& host, const std::vector<Page>& pages,
         result.error = std::move(document.error);
         return result;
     }
-    SaveRequest request;
-    request.suggestedName = (projectName.empty() ? "project" : projectName) + ".pdf";
-    request.data = std::move(*document.bytes);
-    request.mime = "application/pdf";
-    request.extensions = {"pdf"};
-    const SaveResult saved = saveBytes(host, request);
+    const SaveResult saved =
+        saveBytes(host, pdfSaveRequest(projectName, std::move(*document.bytes)));
     result.saved = saved.saved;
     result.error = saved.error;
     return result;

@@ -29,6 +29,9 @@ struct PdfExportResult {
     std::optional<std::string> error;  // why nothing was saved, unless the user cancelled
 };
 
+// The request that saves a finished document under the project name (or "project") + ".pdf".
+SaveRequest pdfSaveRequest(const std::string& projectName, std::string bytes);
+
 // Builds the whole document, then hands it to the save flow under the project name (or
 // "project") + ".pdf". Nothing at all happens for an empty page list.
 PdfExportResult exportPdf(HostBridge& host, const std::vector<Page>& pages,

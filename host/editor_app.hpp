@@ -1,0 +1,16 @@
+#pragma once
+// Starting the editor: the application, its window and what the editor is given.
+
+#include <string>
+#include <vector>
+
+namespace velmo {
+
+// The exit status when the application cannot start or fails while running.
+inline constexpr int kExitAppFailed = 101;
+
+// Runs the editor until it quits, with the project file `open` loaded when one is given.
+// Returns the process's exit status.
+int runEditor(int argc, char** argv, const std::string& open = {});
+
+}  // namespace velmo

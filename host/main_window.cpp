@@ -1,0 +1,139 @@
+#include "host/main_window.hpp"
+
+#include "ui/editor_view.hpp"
+#include "ui/icons.hpp"
+#include "ui/theme.hpp"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+namespace velmo {
+
+namespace {
+
+// The Edit menu acts on the focused text field; elsewhere it does nothing.
+template <typename Act>
+void onFocusedText(Act act) {
+    QWidget* focus = QApplication::focusWidget();
+    if (auto* line = qobject_cast<QLineEdit*>(focus)) return act(line);
+    if (auto* text = qobject_cast<QTextEdit*>(focus)) return act(text);
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(focus)) return act(plain);
+}
+
+}  // namespace
+
+MainWindow::MainWindow(ui::EditorView* editor) : editor_(editor) {
+    setWindowTitle("Velmo Studio");
+    setWindowIcon(ui::applicationIcon());
+    setCentralWidget(editor_);
+    buildMenus();
+    const int menu = menuBar()->sizeHint().height();
+    setMinimumSize(kMinimumInnerSize + QSize(0, menu));
+    resize(kInnerSize + QSize(0, menu));
+}
+
+void MainWindow::buildMenus() {
+    QMenu* app = menuBar()->addMenu("Velmo Studio");
+    QAction* about = app->addAction("Velmo Studio");
+    about->setMenuRole(QAction::AboutRole);
+    about->setData("about");
+    connect(about, &QAction::triggered, this, &MainWindow::showAbout);
+    app->addSeparator();
+    QAction* quit = app->addAction(tr("&Quit"));
+    quit->setShortcut(QKeySequence::Quit);
+    quit->setMenuRole(QAction::QuitRole);
+    quit->setData("quit");
+    connect(quit, &QAction::triggered, this, &QWidget::close);
+
+    QMenu* file = menuBar()->addMenu("File");
+    const struct {
+        const char* id;
+        const char* text;
+        QKeySequence keys;
+    } items[] = {
+        {"new", "New project", QKeySequence("Ctrl+N")},
+        {"open", "Open\u2026", QKeySequence("Ctrl+O")},
+        {nullptr, nullptr, {}},
+        {"save", "Save project", QKeySequence("Ctrl+S")},
+        {"export", "Export PDF\u2026", QKeySequence("Ctrl+E")},
+    };
+    for (const auto& item : items) {
+        if (!item.id) {
+            file->addSeparator();
+            continue;
+        }
+        QAction* action = file->addAction(QString::fromUtf8(item.text));
+        action->setData(QString(item.id));
+        action->setShortcut(item.keys);
+        connect(action, &QAction::triggered, this,
+                [this, action] { menuEvent(action->data().toString()); });
+    }
+
+    QMenu* edit = menuBar()->addMenu("Edit");
+    const auto add = [&](const QString& text, QKeySequence::StandardKey keys, const char* id,
+                         auto act) {
+        QAction* action = edit->addAction(text);
+        action->setShortcut(keys);
+        action->setData(QString(id));
+        connect(action, &QAction::triggered, this, [act] { onFocusedText(act); });
+    };
+    add(tr("&Undo"), QKeySequence::Undo, "undo", [](auto* w) { w->undo(); });
+    add(tr("&Redo"), QKeySequence::Redo, "redo", [](auto* w) { w->redo(); });
+    edit->addSeparator();
+    add(tr("Cu&t"), QKeySequence::Cut, "cut", [](auto* w) { w->cut(); });
+    add(tr("&Copy"), QKeySequence::Copy, "copy", [](auto* w) { w->copy(); });
+    add(tr("&Paste"), QKeySequence::Paste, "paste", [](auto* w) { w->paste(); });
+    add(tr("Select &All"), QKeySequence::SelectAll, "select-all", [](auto* w) { w->selectAll(); });
+}
+
+QAction* MainWindow::fileAction(const QString& id) const {
+    for (QAction* menu : menuBar()->actions())
+        if (menu->menu())
+            for (QAction* a : menu->menu()->actions())
+                if (a->data().toString() == id) return a;
+    return nullptr;
+}
+
+void MainWindow::menuEvent(const QString& id) {
+    if (id == QLatin1String("new") || id == QLatin1String("open") || id == QLatin1String("save") ||
+        id == QLatin1String("export"))
+        editor_->menuAction(id);
+}
+
+void MainWindow::showAbout() {
+    QDialog dialog(this);
+    dialog.setWindowTitle("Velmo Studio");
+    dialog.setObjectName("about");
+    auto* column = new QVBoxLayout(&dialog);
+    column->setContentsMargins(32, 28, 32, 24);
+    column->setSpacing(10);
+    auto* icon = new QLabel(&dialog);
+    QImage image = ui::brandIcon(128);
+    icon->setPixmap(
+        QPixmap::fromImage(image).scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    icon->setAlignment(Qt::AlignCenter);
+    column->addWidget(icon);
+    auto* name = new QLabel(QApplication::applicationDisplayName(), &dialog);
+    name->setFont(ui::makeFont({ui::Face::Display, 24}));
+    name->setAlignment(Qt::AlignCenter);
+    column->addWidget(name);
+    auto* version = new QLabel("Version " + QApplication::applicationVersion(), &dialog);
+    version->setFont(ui::makeFont({ui::Face::Mono, 11, 400, 0.08, true}));
+    version->setAlignment(Qt::AlignCenter);
+    column->addWidget(version);
+    auto* ok = new QPushButton("OK", &dialog);
+    connect(ok, &QAbstractButton::clicked, &dialog, &QDialog::accept);
+    column->addWidget(ok, 0, Qt::AlignCenter);
+    dialog.exec();
+}
+
+}  // namespace velmo

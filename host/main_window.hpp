@@ -1,0 +1,37 @@
+#pragma once
+// The application's one window: the editor under the menu bar.
+
+#include <QMainWindow>
+
+namespace velmo::ui {
+class EditorView;
+}
+
+namespace velmo {
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+  public:
+    // The editor's inner size at start, and the least it may be made.
+    static constexpr QSize kInnerSize{1280, 860};
+    static constexpr QSize kMinimumInnerSize{960, 640};
+
+    explicit MainWindow(ui::EditorView* editor);
+
+    ui::EditorView* editor() const { return editor_; }
+    // The File menu's item with this id ("new", "open", "save", "export"), for tests.
+    QAction* fileAction(const QString& id) const;
+
+    // What the menu bar does with an activated item's id: the four File ids reach the
+    // editor, compared exactly; any other id is ignored.
+    void menuEvent(const QString& id);
+
+    void showAbout();
+
+  private:
+    void buildMenus();
+
+    ui::EditorView* editor_;
+};
+
+}  // namespace velmo

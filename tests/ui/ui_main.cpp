@@ -1,0 +1,19 @@
+// The widget tests' main(): an offscreen application with the editor's fonts and style.
+
+#include "ui/accessibility.hpp"
+#include "ui/theme.hpp"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    velmo::ui::loadFonts();
+    QApplication::setFont(velmo::ui::makeFont({velmo::ui::Face::Ui, 13}));
+    app.setStyleSheet(velmo::ui::styleSheet());
+    velmo::ui::installAccessibility();
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,770 @@
+#include "ui/editor_view.hpp"
+
+#include "project/document.hpp"
+#include "project/project_file.hpp"
+#include "render/pdf_export.hpp"
+#include "ui/accessibility.hpp"
+#include "ui/background.hpp"
+#include "ui/button.hpp"
+#include "ui/new_project_dialog.hpp"
+#include "ui/page_list.hpp"
+#include "ui/page_settings_panel.hpp"
+#include "ui/preview_canvas.hpp"
+#include "ui/project_menu.hpp"
+#include "ui/template_library_panel.hpp"
+#include "ui/theme.hpp"
+#include "ui/thumbnails.hpp"
+#include "ui/toast.hpp"
+
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QGraphicsBlurEffect>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+namespace velmo::ui {
+
+namespace {
+
+constexpr int kToastMs = 2200;
+
+QString qs(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+QString twoDigits(long n) {
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+QLabel* label(const QString& text, const FontSpec& spec, Token ink, QWidget* parent,
+              const QString& classes = {}) {
+    auto* l = new QLabel(text, parent);
+    l->setFont(makeFont(spec));
+    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color(ink).name()));
+    if (!classes.isEmpty()) setClasses(l, classes);
+    return l;
+}
+
+// The brand: the mark, "Velmo" and "Studio" in italics, on one baseline.
+class Brand : public QWidget {
+  public:
+    explicit Brand(QWidget* parent) : QWidget(parent) {
+        setClasses(this, "brand");
+        setAccessibleName("Velmo Studio");
+    }
+    QSize sizeHint() const override {
+        return {22 + 8 + QFontMetrics(word()).horizontalAdvance("Velmo") + 8 +
+                    QFontMetrics(studio()).horizontalAdvance("Studio") + 2,
+                34};
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QFontMetrics wm(word());
+        const double baseline = (height() + wm.ascent() - wm.descent()) / 2.0;
+        // The mark sits on the text baseline, lowered by 3 px.
+        const QRectF mark(0, baseline - 22 + 3, 22, 22);
+        const QColor ink = color(Token::Ink);
+        p.setPen(QPen(ink, 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(mark.adjusted(0.75, 0.75, -0.75, -0.75), 4, 4);
+        p.fillRect(QRectF(mark.left() - 3, mark.center().y() - 0.5, 28, 1), ink);
+        p.fillRect(QRectF(mark.center().x() - 0.5, mark.top() - 3, 1, 28), ink);
+        p.setFont(word());
+        p.setPen(ink);
+        p.drawText(QPointF(30, baseline), "Velmo");
+        p.setFont(studio());
+        p.setPen(color(Token::Ink2));
+        p.drawText(QPointF(30 + wm.horizontalAdvance("Velmo") + 8, baseline), "Studio");
+    }
+
+  private:
+    static QFont word() { return makeFont({Face::Display, 24, 400, -0.01}); }
+    static QFont studio() { return makeFont({Face::Display, 16, 400, -0.01, false, true}); }
+};
+
+// The project name and its muted ".vlmo", cut with an ellipsis at 220 px.
+class ProjectName : public QWidget {
+  public:
+    explicit ProjectName(QWidget* parent) : QWidget(parent) {
+        setClasses(this, "proj-name mono");
+        setToolTip("Project name (set when you save)");
+        setFont(makeFont({Face::Mono, 12}));
+        setMaximumWidth(220);
+        setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    }
+    void setName(const QString& name) {
+        name_ = name;
+        setAccessibleName(name + ".vlmo");
+        updateGeometry();
+        update();
+    }
+    QString name() const { return name_; }
+    QSize sizeHint() const override {
+        const QFontMetrics fm(font());
+        return {std::min(220, fm.horizontalAdvance(name_ + ".vlmo") + 1), fm.height() + 10};
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const QFontMetrics fm(font());
+        p.setFont(font());
+        const QString full = name_ + ".vlmo";
+        const QRectF box(0, 0, width(), height());
+        if (fm.horizontalAdvance(full) <= width()) {
+            p.setPen(color(Token::Ink2));
+            p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, name_);
+            p.setPen(color(Token::Ink3));
+            p.drawText(box.adjusted(fm.horizontalAdvance(name_), 0, 0, 0),
+                       Qt::AlignLeft | Qt::AlignVCenter, ".vlmo");
+            return;
+        }
+        p.setPen(color(Token::Ink2));
+        p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter,
+                   fm.elidedText(full, Qt::ElideRight, width()));
+    }
+
+  private:
+    QString name_;
+};
+
+// The accent dot of the meta line.
+class Dot : public QWidget {
+  public:
+    explicit Dot(QWidget* parent) : QWidget(parent) {
+        setClasses(this, "dot");
+        setFixedSize(6, 6);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(color(Token::Accent));
+        p.drawEllipse(QRectF(0, 0, 6, 6));
+    }
+};
+
+// A thin vertical bar between the items of the stage toolbar.
+class Separator : public QWidget {
+  public:
+    explicit Separator(QWidget* parent) : QWidget(parent) {
+        setClasses(this, "sep");
+        setFixedSize(1, 16);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), color(Token::Line)); }
+};
+
+// A tab of the inspector: spaced capitals, muted, and underlined in the accent when on.
+class TabButton : public QAbstractButton {
+  public:
+    TabButton(const QString& text, QWidget* parent) : QAbstractButton(parent) {
+        setText(text);
+        setClasses(this, "tab");
+        setCheckable(true);
+        setAutoExclusive(true);
+        setFont(makeFont({Face::Mono, 10, 600, 0.1, true}));
+        setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover);
+        setFocusPolicy(Qt::TabFocus);
+        setAccessibleRole(this, QAccessible::PageTab);
+        setAccessibleName(text);
+        connect(this, &QAbstractButton::toggled, this, [this](bool on) {
+            setClass(this, "on", on);
+            QAccessible::State changed;
+            changed.selected = true;
+            QAccessibleStateChangeEvent event(this, changed);
+            QAccessible::updateAccessibility(&event);
+        });
+    }
+    QSize sizeHint() const override { return {100, 14 + QFontMetrics(font()).height() + 14}; }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const bool on = isChecked();
+        p.setFont(font());
+        p.setPen(on ? color(Token::Ink) : underMouse() ? color(Token::Ink2) : color(Token::Ink3));
+        p.drawText(rect().adjusted(10, 0, -10, -2), Qt::AlignCenter, text());
+        if (on) p.fillRect(QRectF(0, height() - 2, width(), 2), color(Token::Accent));
+        if (hasFocus()) p.fillRect(QRectF(0, height() - 2, width(), 2), color(Token::Accent2));
+    }
+    void enterEvent(QEnterEvent*) override { update(); }
+    void leaveEvent(QEvent*) override { update(); }
+};
+
+// The stage's background: one faint dot at the top-left of every 18 px cell.
+class Stage : public QWidget {
+  public:
+    explicit Stage(QWidget* parent) : QWidget(parent) { setClasses(this, "stage"); }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPainter p(this);
+        const QRect r = event->rect();
+        p.fillRect(r, color(Token::Bg));
+        const QColor dot = color(Token::Line);
+        for (int y = r.top() - r.top() % 18; y <= r.bottom(); y += 18)
+            for (int x = r.left() - r.left() % 18; x <= r.right(); x += 18)
+                p.fillRect(x, y, 1, 1, dot);
+    }
+};
+
+// A region painted in its background token, with a one-pixel border on some sides.
+class Region : public QWidget {
+  public:
+    Region(const QString& classes, Token background, Qt::Edges borders, Token border,
+           QWidget* parent)
+        : QWidget(parent), background_(background), borders_(borders), border_(border) {
+        setClasses(this, classes);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), color(background_));
+        const QColor b = color(border_);
+        if (borders_ & Qt::BottomEdge) p.fillRect(0, height() - 1, width(), 1, b);
+        if (borders_ & Qt::TopEdge) p.fillRect(0, 0, width(), 1, b);
+        if (borders_ & Qt::RightEdge) p.fillRect(width() - 1, 0, 1, height(), b);
+        if (borders_ & Qt::LeftEdge) p.fillRect(0, 0, 1, height(), b);
+    }
+
+  private:
+    Token background_;
+    Qt::Edges borders_;
+    Token border_;
+};
+
+bool isTextOrValueInput(const QWidget* w) {
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w) ||
+           qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+           qobject_cast<const QAbstractSlider*>(w) || (w && w->property("velmoInput").toBool());
+}
+
+}  // namespace
+
+EditorView::EditorView(EditorServices services, QWidget* parent)
+    : QWidget(parent), services_(std::move(services)), store_(services_.store) {
+    installAccessibility();
+    setObjectName("app-root");
+    setAccessibleName("Velmo Studio");
+    setMinimumSize(960, 640);
+    thumbnails_ = std::make_unique<ThumbnailCache>();
+
+    content_ = new QWidget(this);
+    setClasses(content_, "app");
+    auto* grid = new QGridLayout(content_);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+
+    auto* topbar = new Region("topbar", Token::Bg, Qt::BottomEdge, Token::Line, content_);
+    topbar->setFixedHeight(56);
+    buildTopBar(topbar);
+    grid->addWidget(topbar, 0, 0, 1, 3);
+
+    auto* sidebar = new Region("sidebar", Token::Bg2, Qt::RightEdge, Token::Line, content_);
+    sidebar->setFixedWidth(280);
+    setAccessibleRole(sidebar, QAccessible::Pane);
+    sidebar->setAccessibleName("Pages");
+    buildSidebar(sidebar);
+    grid->addWidget(sidebar, 1, 0);
+
+    auto* stage = new Stage(content_);
+    buildStage(stage);
+    grid->addWidget(stage, 1, 1);
+
+    auto* inspector = new Region("right", Token::Bg2, Qt::LeftEdge, Token::Line, content_);
+    inspector->setFixedWidth(320);
+    setAccessibleRole(inspector, QAccessible::Pane);
+    inspector->setAccessibleName("Inspector");
+    buildInspector(inspector);
+    grid->addWidget(inspector, 1, 2);
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(1, 1);
+
+    toast_ = new Toast(this);
+    toastTimer_.setSingleShot(true);
+    connect(&toastTimer_, &QTimer::timeout, this, [this] { toast_->setMessage(QString()); });
+
+    subscription_ = store_.subscribe([this](const StoreChange& change) { refresh(change.what); });
+    refresh(ProjectStore::PagesChanged | ProjectStore::FilenameChanged |
+            ProjectStore::SelectionChanged);
+
+    if (services_.openStorage) {
+        autosave_ = std::make_unique<BackgroundAutosave>(
+            store_, services_.openStorage, [this](const std::optional<std::string>& error) {
+                // Called on the writing thread.
+                QMetaObject::invokeMethod(
+                    this, [this, error] { autosaveState(error); }, Qt::QueuedConnection);
+            });
+    }
+    qApp->installEventFilter(this);
+    resize(1280, 860);
+}
+
+EditorView::~EditorView() {
+    qApp->removeEventFilter(this);
+    // The last state is written before the editor goes.
+    autosave_.reset();
+    subscription_.reset();
+}
+
+void EditorView::buildTopBar(QWidget* bar) {
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(22, 0, 22, 0);
+    row->setSpacing(16);
+    row->addWidget(new Brand(bar));
+    projectMenu_ = new ProjectMenu(
+        {[this] { newProject(); }, [this] { open(); }, [this] { save(); }}, this, bar);
+    row->addWidget(projectMenu_);
+    projectName_ = new ProjectName(bar);
+    row->addWidget(projectName_);
+    row->addStretch(1);
+
+    auto* meta = new QWidget(bar);
+    setClasses(meta, "meta");
+    auto* m = new QHBoxLayout(meta);
+    m->setContentsMargins(0, 0, 0, 0);
+    m->setSpacing(14);
+    auto* count = new QHBoxLayout;
+    count->setSpacing(5);
+    count->addWidget(new Dot(meta), 0, Qt::AlignVCenter);
+    const FontSpec metaFont{Face::Mono, 11, 400, 0.08, true};
+    metaCount_ = label({}, metaFont, Token::Ink2, meta);
+    count->addWidget(metaCount_);
+    m->addLayout(count);
+    m->addWidget(label(QString::fromUtf8("\u00B7"), metaFont, Token::Ink2, meta));
+    metaFormat_ = label({}, metaFont, Token::Ink2, meta);
+    m->addWidget(metaFormat_);
+    row->addWidget(meta);
+
+    auto* actions = new QWidget(bar);
+    setClasses(actions, "actions");
+    auto* a = new QHBoxLayout(actions);
+    a->setContentsMargins(0, 0, 0, 0);
+    a->setSpacing(8);
+    duplicateButton_ = new Button("Duplicate", Button::Variant::Ghost, "dup", actions);
+    deleteButton_ = new Button("Delete", Button::Variant::Ghost, "trash", actions);
+    exportButton_ = new Button("Export PDF", Button::Variant::Primary, "download", actions);
+    exportButton_->setToolTip("Export the notebook to PDF");
+    connect(duplicateButton_, &QAbstractButton::clicked, this, &EditorView::duplicatePage);
+    connect(deleteButton_, &QAbstractButton::clicked, this, &EditorView::deletePage);
+    connect(exportButton_, &QAbstractButton::clicked, this, &EditorView::exportPdf);
+    for (auto* b : {duplicateButton_, deleteButton_, exportButton_})
+        a->addWidget(b);
+    row->addWidget(actions);
+}
+
+void EditorView::buildSidebar(QWidget* sidebar) {
+    auto* column = new QVBoxLayout(sidebar);
+    column->setContentsMargins(0, 0, 1, 0);
+    column->setSpacing(0);
+
+    auto* head = new Region("sidebar-head", Token::Bg2, Qt::BottomEdge, Token::Line2, sidebar);
+    auto* h = new QHBoxLayout(head);
+    h->setContentsMargins(kPad, kPadSm, kPad, kPadSm);
+    h->addWidget(label("Pages", {Face::Mono, 10, 600, 0.12, true}, Token::Ink2, head));
+    h->addStretch(1);
+    pageCount_ = label({}, {Face::Mono, 10, 400, 0.08}, Token::Ink3, head, "count");
+    h->addWidget(pageCount_);
+    column->addWidget(head);
+
+    pageList_ = new PageList(store_, *thumbnails_, sidebar);
+    column->addWidget(pageList_, 1);
+
+    auto* foot = new Region("sidebar-foot", Token::Bg2, Qt::TopEdge, Token::Line2, sidebar);
+    auto* f = new QVBoxLayout(foot);
+    f->setContentsMargins(kPadSm, kPadSm, kPadSm, kPadSm);
+    f->setSpacing(6);
+    auto* add = new Button("Add page", Button::Variant::Plain, "plus", foot);
+    connect(add, &QAbstractButton::clicked, this, &EditorView::addPage);
+    f->addWidget(add);
+    column->addWidget(foot);
+}
+
+void EditorView::buildStage(QWidget* stage) {
+    auto* column = new QVBoxLayout(stage);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* toolbar = new Region("stage-toolbar", Token::Bg, Qt::BottomEdge, Token::Line, stage);
+    toolbar->setFixedHeight(44);
+    auto* t = new QHBoxLayout(toolbar);
+    t->setContentsMargins(kPad, 0, kPad, 1);
+    t->setSpacing(10);
+    const FontSpec toolbarFont{Face::Mono, 11, 400, 0.08, true};
+    t->addWidget(label("Preview", toolbarFont, Token::Ink2, toolbar));
+    t->addWidget(new Separator(toolbar));
+    position_ = label({}, toolbarFont, Token::Ink2, toolbar);
+    position_->setObjectName("stage-position");
+    setClasses(position_, "mono");
+    t->addWidget(position_);
+    templateSep_ = new Separator(toolbar);
+    t->addWidget(templateSep_);
+    templateLabel_ = label({}, toolbarFont, Token::Ink2, toolbar);
+    t->addWidget(templateLabel_);
+    t->addStretch(1);
+    column->addWidget(toolbar);
+
+    canvasArea_ = new QStackedWidget(stage);
+    setClasses(canvasArea_, "stage-canvas");
+    emptyState_ = new QWidget(canvasArea_);
+    setClasses(emptyState_, "empty");
+    auto* e = new QVBoxLayout(emptyState_);
+    e->setContentsMargins(40, 40, 40, 40);
+    e->setSpacing(16);
+    e->addStretch(1);
+    auto* title = label("Empty project", {Face::Display, 32, 400, 0, false, true}, Token::Ink,
+                        emptyState_, "e-title");
+    title->setAlignment(Qt::AlignCenter);
+    e->addWidget(title);
+    auto* sub = label("Add a page or load a preset from the panel on the right.", {Face::Ui, 13},
+                      Token::Ink3, emptyState_, "e-sub");
+    sub->setAlignment(Qt::AlignCenter);
+    sub->setWordWrap(true);
+    sub->setMaximumWidth(360);
+    e->addWidget(sub, 0, Qt::AlignHCenter);
+    e->addStretch(1);
+    canvasArea_->addWidget(emptyState_);
+    column->addWidget(canvasArea_, 1);
+}
+
+void EditorView::buildInspector(QWidget* inspector) {
+    auto* column = new QVBoxLayout(inspector);
+    column->setContentsMargins(1, 0, 0, 0);
+    column->setSpacing(0);
+    auto* tabs = new Region("right-tabs", Token::Bg, Qt::BottomEdge, Token::Line, inspector);
+    setAccessibleRole(tabs, QAccessible::PageTabList);
+    auto* t = new QHBoxLayout(tabs);
+    t->setContentsMargins(0, 0, 0, 0);
+    t->setSpacing(0);
+    auto* pageTab = new TabButton("Page", tabs);
+    auto* templatesTab = new TabButton("Templates", tabs);
+    pageTab_ = pageTab;
+    templatesTab_ = templatesTab;
+    t->addWidget(pageTab, 1);
+    t->addWidget(templatesTab, 1);
+    pageTab->setChecked(true);
+    connect(pageTab, &QAbstractButton::clicked, this, [this] { setActiveTab(Tab::Page); });
+    connect(templatesTab, &QAbstractButton::clicked, this,
+            [this] { setActiveTab(Tab::Templates); });
+    column->addWidget(tabs);
+
+    inspectorBody_ = new QScrollArea(inspector);
+    setClasses(inspectorBody_, "right-body");
+    inspectorBody_->setWidgetResizable(true);
+    inspectorBody_->setFrameShape(QFrame::NoFrame);
+    inspectorBody_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    column->addWidget(inspectorBody_, 1);
+}
+
+void EditorView::setActiveTab(Tab tab) {
+    activeTab_ = tab;
+    static_cast<QAbstractButton*>(tab == Tab::Page ? pageTab_ : templatesTab_)->setChecked(true);
+    refreshInspector();
+}
+
+void EditorView::refresh(unsigned what) {
+    const auto& pages = store_.pages();
+    const Page* sel = store_.selected();
+    const int n = static_cast<int>(pages.size());
+    if (what & ProjectStore::FilenameChanged)
+        static_cast<ProjectName*>(projectName_)->setName(qs(store_.filename()));
+    metaCount_->setText(QStringLiteral("%1 %2").arg(n).arg(n == 1 ? "page" : "pages"));
+    metaFormat_->setText(sel ? QStringLiteral("%1 \u00B7 %2")
+                                   .arg(sel->format() == "a4" ? "A4" : "A5")
+                                   .arg(sel->landscape() ? "Landscape" : "Portrait")
+                             : QString::fromUtf8("\u2014"));
+    duplicateButton_->setEnabled(sel != nullptr);
+    deleteButton_->setEnabled(sel != nullptr && n > 1);
+    pageCount_->setText(twoDigits(n));
+    if (sel) {
+        position_->setText(twoDigits(store_.selIdx() + 1) + " / " + twoDigits(n));
+        const Template* t = findTemplate(sel->templateId());
+        // A page of a template this version does not know shows its id as it is stored.
+        templateLabel_->setText(t ? qs(t->label) : qs(sel->templateId()));
+    } else {
+        position_->setText(QString::fromUtf8("\u2014"));
+    }
+    templateSep_->setVisible(sel != nullptr);
+    templateLabel_->setVisible(sel != nullptr);
+    refreshStage();
+    refreshInspector();
+}
+
+void EditorView::refreshStage() {
+    const bool any = store_.selected() != nullptr;
+    if (any && !canvas_) {
+        canvas_ = new PreviewCanvas(
+            store_, this, [this](const QString& m) { notify(m); }, canvasArea_);
+        canvasArea_->addWidget(canvas_);
+    } else if (!any && canvas_) {
+        // A canvas made anew starts at zoom 1.
+        canvasArea_->removeWidget(canvas_);
+        delete canvas_;
+    }
+    canvasArea_->setCurrentWidget(any ? static_cast<QWidget*>(canvas_) : emptyState_);
+}
+
+void EditorView::refreshInspector() {
+    const bool showPage = activeTab_ == Tab::Page && store_.selected() != nullptr;
+    const bool showLibrary = activeTab_ == Tab::Templates;
+    if (inspectorPanel_ && (showPage == inspectorShowsPage_) && (showPage || showLibrary)) return;
+    if (inspectorPanel_) {
+        delete inspectorBody_->takeWidget();
+        inspectorPanel_ = nullptr;
+    }
+    const Notify notify = [this](const QString& m) { this->notify(m); };
+    if (showPage)
+        inspectorPanel_ = new PageSettingsPanel(store_, services_.library, notify, inspectorBody_);
+    else if (showLibrary)
+        inspectorPanel_ = new TemplateLibraryPanel(store_, services_.library, *thumbnails_, notify,
+                                                   inspectorBody_);
+    inspectorShowsPage_ = showPage;
+    if (inspectorPanel_) inspectorBody_->setWidget(inspectorPanel_);
+}
+
+void EditorView::notify(const QString& message) {
+    toast_->setMessage(message);
+    toastTimer_.start(kToastMs);
+}
+
+QString EditorView::toastMessage() const {
+    return toast_->message();
+}
+
+void EditorView::menuAction(const QString& id) {
+    if (id == QLatin1String("new"))
+        newProject();
+    else if (id == QLatin1String("open"))
+        open();
+    else if (id == QLatin1String("save"))
+        save();
+    else if (id == QLatin1String("export"))
+        exportPdf();
+}
+
+void EditorView::addPage() {
+    const Page* sel = store_.selected();
+    const std::size_t before = store_.pages().size();
+    store_.addPage(sel ? sel->templateId() : "dots");
+    if (store_.pages().size() > before) notify("Page added");
+}
+
+void EditorView::duplicatePage() {
+    if (!store_.selected()) return;
+    store_.duplicatePage();
+    notify("Page duplicated");
+}
+
+void EditorView::deletePage() {
+    if (!store_.selected() || store_.pages().size() <= 1) return;
+    store_.deletePage();
+    notify("Page deleted");
+}
+
+void EditorView::previousPage() {
+    const int i = store_.selIdx();
+    if (i > 0) store_.select(store_.pages()[i - 1].id());
+}
+
+void EditorView::nextPage() {
+    const int i = store_.selIdx();
+    if (i < static_cast<int>(store_.pages().size()) - 1) store_.select(store_.pages()[i + 1].id());
+}
+
+void EditorView::newProject() {
+    if (dialog_) return;
+    dialog_ = new NewProjectDialog(
+        store_, [this](const QString& m) { notify(m); }, [this] { closeNewProject(); }, this);
+    // The editor behind the dialog is dimmed and blurred.
+    auto* blur = new QGraphicsBlurEffect;
+    blur->setBlurRadius(4);
+    content_->setGraphicsEffect(blur);
+    dialog_->show();
+    dialog_->raise();
+    toast_->raise();
+    dialog_->nameField()->setFocus();
+}
+
+void EditorView::closeNewProject() {
+    if (!dialog_) return;
+    dialog_->hide();
+    dialog_->deleteLater();
+    dialog_ = nullptr;
+    content_->setGraphicsEffect(nullptr);
+}
+
+void EditorView::open() {
+    if (!services_.chooseProjectFile) return;
+    const auto path = services_.chooseProjectFile();
+    if (!path) return;
+    openFile(qs(*path));
+}
+
+void EditorView::openFile(const QString& path) {
+    ++backgroundJobs_;
+    runInBackground(
+        this, [file = path.toStdString()] { return readProjectFile(file); },
+        [this](ProjectReadResult result) {
+            --backgroundJobs_;
+            if (!result.project) {
+                notify(result.error.empty() ? QString("Could not open the file")
+                                            : qs(result.error));
+                return;
+            }
+            const std::string name = result.project->filename;
+            store_.loadProject(std::move(*result.project));
+            notify("Loaded: " + qs(name));
+        });
+}
+
+void EditorView::save() {
+    const SaveRequest request = projectSaveRequest(store_.filename(), store_.pages());
+    const auto path = askSavePath(services_.host, request);
+    if (!path) return;
+    ++backgroundJobs_;
+    HostBridge& host = services_.host;
+    runInBackground(
+        this,
+        [&host, path = *path, data = request.data] { return host.write_file_bytes(path, data); },
+        [this, path = *path](std::optional<std::string> error) {
+            --backgroundJobs_;
+            finishWrite(path, error, "Project saved", true);
+        });
+}
+
+void EditorView::exportPdf() {
+    if (store_.pages().empty()) return;
+    const std::vector<Page> pages = store_.pages();
+    const std::string name = store_.filename();
+    const auto count = static_cast<long>(pages.size());
+    // The document is built while the dialog is open; it holds the pages as they were when
+    // the export began.
+    struct Export {
+        std::optional<PdfOutput> document;
+        std::optional<std::string> path;
+        bool cancelled = false;
+    };
+    auto state = std::make_shared<Export>();
+    const QString done =
+        QStringLiteral("PDF saved \u00B7 %1 %2").arg(count).arg(count == 1 ? "page" : "pages");
+    auto write = [this, state, done] {
+        if (!state->document->bytes) {
+            notify(qs("Could not export the PDF: " + state->document->error));
+            return;
+        }
+        ++backgroundJobs_;
+        HostBridge& host = services_.host;
+        runInBackground(
+            this,
+            [&host, path = *state->path, state] {
+                return host.write_file_bytes(path, *state->document->bytes);
+            },
+            [this, path = *state->path, done](std::optional<std::string> error) {
+                --backgroundJobs_;
+                finishWrite(path, error, done, false);
+            });
+    };
+    ++backgroundJobs_;
+    runInBackground(
+        this, [pages] { return pdfDocument(pages); },
+        [this, state, write](PdfOutput document) {
+            --backgroundJobs_;
+            state->document = std::move(document);
+            if (state->path) write();
+        });
+    const auto path = askSavePath(services_.host, pdfSaveRequest(name, {}));
+    if (!path) {
+        state->cancelled = true;
+        return;
+    }
+    state->path = *path;
+    if (state->document) write();
+}
+
+void EditorView::finishWrite(const std::string& path, const std::optional<std::string>& error,
+                             const QString& success, bool takesName) {
+    if (error) {
+        // The person must not believe a file is kept that is not.
+        notify(qs("Could not save " + stripKnownExtension(path) + ": " + *error));
+        return;
+    }
+    if (takesName) takeSavedName(store_, savedAs(path));
+    notify(success);
+}
+
+void EditorView::autosaveState(const std::optional<std::string>& error) {
+    if (error) notify(qs("Your work is not being kept: " + *error));
+}
+
+void EditorView::waitForBackgroundWork() {
+    while (backgroundJobs_ > 0) {
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::sendPostedEvents();
+    }
+    thumbnails_->waitForAll();
+    if (autosave_) autosave_->flush();
+    QCoreApplication::sendPostedEvents();
+}
+
+void EditorView::resizeEvent(QResizeEvent* event) {
+    content_->setGeometry(rect());
+    QWidget::resizeEvent(event);
+}
+
+bool EditorView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return false;
+    // One listener for the whole window: the key reaches it once, at the widget it was sent
+    // to first.
+    QWidget* focus = QApplication::focusWidget();
+    QWidget* target = qobject_cast<QWidget*>(watched);
+    if (!target || target->window() != window()) return false;
+    if (focus ? watched != focus : watched != window()) return false;
+    return handleKey(static_cast<QKeyEvent*>(event));
+}
+
+bool EditorView::handleKey(QKeyEvent* event) {
+    // Typing in a field, or moving a slider, is never a page command; nor is a key meant for
+    // the open dialog.
+    if (isTextOrValueInput(QApplication::focusWidget()) || dialog_) return false;
+    const auto mods = event->modifiers();
+    const bool command = mods & (Qt::ControlModifier | Qt::MetaModifier);
+    if (event->key() == Qt::Key_D && command && !(mods & Qt::ShiftModifier)) {
+        duplicatePage();
+        return true;
+    }
+    if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete) {
+        if (store_.selected()) deletePage();
+        return false;
+    }
+    if (event->key() == Qt::Key_Up) {
+        previousPage();
+        return true;
+    }
+    if (event->key() == Qt::Key_Down) {
+        nextPage();
+        return true;
+    }
+    return false;
+}
+
+}  // namespace velmo::ui

@@ -1,0 +1,272 @@
+#include "ui/new_project_dialog.hpp"
+
+#include "engine/presets.hpp"
+#include "ui/accessibility.hpp"
+#include "ui/button.hpp"
+#include "ui/theme.hpp"
+
+#include <QAbstractButton>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace velmo::ui {
+
+namespace {
+
+constexpr int kDialogWidth = 560;
+
+QLabel* sectionHeading(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    setClasses(label, "np-sect");
+    label->setFont(makeFont({Face::Mono, 10, 600, 0.12, true}));
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(color(Token::Ink2).name()));
+    return label;
+}
+
+// A card of the dialog: a picture box and a name over a one-line description.
+class Card : public QAbstractButton {
+  public:
+    Card(const QString& picture, bool empty, const QString& name, const QString& sub,
+         QWidget* parent)
+        : QAbstractButton(parent), picture_(picture), empty_(empty), sub_(sub) {
+        setText(name);
+        setClasses(this, empty ? "np-card blank" : "np-card");
+        setAccessibleName(name);
+        setAccessibleDescription(sub);
+        setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover);
+        setFocusPolicy(Qt::TabFocus);
+        setMinimumHeight(8 + 56 + 8 + 2);
+    }
+    QSize sizeHint() const override { return {240, 8 + 56 + 8 + 2}; }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const bool hot = underMouse() || hasFocus();
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        p.setPen(QPen(hot ? color(Token::Ink) : color(Token::Line), 1));
+        p.setBrush(hot ? color(Token::Panel2) : color(Token::Panel));
+        p.drawRoundedRect(box, kRadiusSm, kRadiusSm);
+
+        const QRectF thumb(9, (height() - 56) / 2.0, 40, 56);
+        p.setPen(QPen(color(Token::Line), 1));
+        p.setBrush(color(Token::Bg2));
+        p.drawRoundedRect(thumb.adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+        p.setFont(empty_ ? makeFont({Face::Ui, 22})
+                         : makeFont({Face::Display, 20, 400, 0, false, true}));
+        p.setPen(empty_ ? color(Token::Ink3) : color(Token::Accent));
+        p.drawText(thumb, Qt::AlignCenter, picture_);
+
+        const double x = thumb.right() + 10, w = width() - x - 9;
+        const QFont nameFont = makeFont({Face::Ui, 12.5, 500});
+        const QFont subFont = makeFont({Face::Mono, 9.5, 400, 0.05, true});
+        const QFontMetrics nm(nameFont), sm(subFont);
+        const double top = (height() - nm.height() - 2 - sm.height()) / 2.0;
+        p.setFont(nameFont);
+        p.setPen(color(Token::Ink));
+        p.drawText(QRectF(x, top, w, nm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                   nm.elidedText(text(), Qt::ElideRight, static_cast<int>(w)));
+        p.setFont(subFont);
+        p.setPen(color(Token::Ink3));
+        // Capitals are set by the font; elide what will be shown.
+        p.drawText(QRectF(x, top + nm.height() + 2, w, sm.height()),
+                   Qt::AlignLeft | Qt::AlignVCenter,
+                   sm.elidedText(sub_, Qt::ElideRight, static_cast<int>(w)));
+    }
+    void enterEvent(QEnterEvent*) override { update(); }
+    void leaveEvent(QEvent*) override { update(); }
+
+  private:
+    QString picture_;
+    bool empty_;
+    QString sub_;
+};
+
+// The dialog's panel: its background, border radius and shadow.
+class Panel : public QWidget {
+  public:
+    explicit Panel(QWidget* parent) : QWidget(parent) {}
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(color(Token::Panel));
+        p.drawRoundedRect(QRectF(rect()), kRadiusLg, kRadiusLg);
+        // The inset highlight along the top edge.
+        p.setPen(QPen(QColor(255, 255, 255, 153), 1));
+        p.drawLine(QPointF(kRadiusLg, 0.5), QPointF(width() - kRadiusLg, 0.5));
+    }
+};
+
+class Rule : public QWidget {
+  public:
+    explicit Rule(QWidget* parent) : QWidget(parent) { setFixedHeight(1); }
+
+  protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), color(Token::Line2)); }
+};
+
+}  // namespace
+
+NewProjectDialog::NewProjectDialog(ProjectStore& store, Notify onnotify,
+                                   std::function<void()> onclose, QWidget* parent)
+    : QWidget(parent), store_(store), onnotify_(std::move(onnotify)), onclose_(std::move(onclose)) {
+    setClasses(this, "modal-backdrop");
+    setAccessibleRole(this, QAccessible::Pane);
+    setGeometry(parent->rect());
+
+    dialog_ = new Panel(this);
+    setClasses(dialog_, "modal np");
+    setAccessibleRole(dialog_, QAccessible::Dialog);
+    dialog_->setAccessibleName("New project");
+    dialog_->setFocusPolicy(Qt::NoFocus);
+    auto* column = new QVBoxLayout(dialog_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* heading = new QLabel("New project", dialog_);
+    heading->setFont(makeFont({Face::Display, 22, 400, -0.01}));
+    heading->setContentsMargins(kPad, kPad, kPad, kPad);
+    column->addWidget(heading);
+    column->addWidget(new Rule(dialog_));
+
+    auto* scroll = new QScrollArea(dialog_);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* body = new QWidget(scroll);
+    setClasses(body, "modal-body");
+    auto* b = new QVBoxLayout(body);
+    b->setContentsMargins(kPad, kPad, kPad, kPad);
+    b->setSpacing(0);
+
+    auto* label = new QLabel("Project name", body);
+    label->setFont(makeFont({Face::Mono, 10, 600, 0.12, true}));
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(color(Token::Ink2).name()));
+    name_ = new QLineEdit(QString::fromUtf8(kNewProjectName.data(), kNewProjectName.size()), body);
+    name_->setObjectName("np-name");
+    setClasses(name_, "np-name-input");
+    name_->setPlaceholderText("My project");
+    name_->setFont(makeFont({Face::Display, 14}));
+    name_->setTextMargins(12 - 2, 9 - 2, 12 - 2, 9 - 2);
+    name_->setAccessibleName("Project name");
+    label->setBuddy(name_);
+    b->addWidget(label);
+    b->addSpacing(6);
+    b->addWidget(name_);
+    b->addSpacing(18);
+
+    b->addWidget(sectionHeading("Start", body));
+    b->addSpacing(8);
+    auto* startGrid = new QGridLayout;
+    startGrid->setSpacing(8);
+    startGrid->setColumnStretch(0, 1);
+    startGrid->setColumnStretch(1, 1);
+    auto* blank = new Card(QString::fromUtf8("\uFF0B"), true, "Blank", "1 page", body);
+    connect(blank, &QAbstractButton::clicked, this, &NewProjectDialog::startBlank);
+    startGrid->addWidget(blank, 0, 0);
+    b->addLayout(startGrid);
+
+    b->addSpacing(18);
+    b->addWidget(sectionHeading("Built-in templates", body));
+    b->addSpacing(8);
+    auto* presets = new QGridLayout;
+    presets->setSpacing(8);
+    presets->setColumnStretch(0, 1);
+    presets->setColumnStretch(1, 1);
+    int i = 0;
+    for (const Preset& preset : presetCatalogue()) {
+        auto* card = new Card(QString::fromStdString(preset.icon), false,
+                              QString::fromStdString(preset.name),
+                              QString::fromStdString(preset.description), body);
+        card->setProperty("presetId", QString::fromStdString(preset.id));
+        const std::string id = preset.id;
+        connect(card, &QAbstractButton::clicked, this, [this, id] { startFromPreset(id); });
+        presets->addWidget(card, i / 2, i % 2);
+        ++i;
+    }
+    b->addLayout(presets);
+    b->addStretch(1);
+    scroll->setWidget(body);
+    column->addWidget(scroll, 1);
+
+    column->addWidget(new Rule(dialog_));
+    auto* foot = new QWidget(dialog_);
+    setClasses(foot, "modal-foot");
+    auto* f = new QHBoxLayout(foot);
+    f->setContentsMargins(kPad, kPadSm, kPad, kPadSm);
+    f->setSpacing(8);
+    f->addStretch(1);
+    auto* cancel = new Button("Cancel", Button::Variant::Ghost, {}, foot);
+    connect(cancel, &QAbstractButton::clicked, this, [this] { onclose_(); });
+    f->addWidget(cancel);
+    column->addWidget(foot);
+
+    parent->installEventFilter(this);
+    place();
+    name_->setFocus();
+}
+
+void NewProjectDialog::place() {
+    setGeometry(parentWidget()->rect());
+    const int height =
+        std::min(dialog_->sizeHint().height(), static_cast<int>(this->height() * 0.8));
+    dialog_->setGeometry((width() - kDialogWidth) / 2, (this->height() - height) / 2, kDialogWidth,
+                         height);
+}
+
+bool NewProjectDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Resize) place();
+    return false;
+}
+
+void NewProjectDialog::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), QColor(0, 0, 0, 0x59));
+    p.setRenderHint(QPainter::Antialiasing);
+    paintDeepShadow(p, QRectF(dialog_->geometry()), kRadiusLg);
+}
+
+void NewProjectDialog::mousePressEvent(QMouseEvent* event) {
+    // Presses inside the dialog land on its own widgets and never get here.
+    pressedOutside_ = !dialog_->geometry().contains(event->position().toPoint());
+}
+
+void NewProjectDialog::mouseReleaseEvent(QMouseEvent* event) {
+    const bool outside = !dialog_->geometry().contains(event->position().toPoint());
+    if (pressedOutside_ && outside) onclose_();
+    pressedOutside_ = false;
+}
+
+void NewProjectDialog::startBlank() {
+    {
+        ProjectStore::Batch step(store_);
+        store_.newProject();
+        store_.setFilename(newProjectName(name_->text().toStdString(), nullptr));
+    }
+    onnotify_("New project");
+    onclose_();
+}
+
+void NewProjectDialog::startFromPreset(const std::string& presetId) {
+    const Preset* preset = findPreset(presetId);
+    if (!preset) return;
+    {
+        ProjectStore::Batch step(store_);
+        store_.applyPreset(*preset);
+        store_.setFilename(newProjectName(name_->text().toStdString(), preset));
+    }
+    onnotify_(QString::fromStdString("New \u00B7 " + preset->name));
+    onclose_();
+}
+
+}  // namespace velmo::ui

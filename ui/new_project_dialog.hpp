@@ -1,0 +1,42 @@
+#pragma once
+// The new-project dialog: a name, then a blank project or one of the notebook presets.
+
+#include "ui/editor_services.hpp"
+
+#include <QWidget>
+
+class QLineEdit;
+
+namespace velmo::ui {
+
+class NewProjectDialog : public QWidget {
+    Q_OBJECT
+  public:
+    // Covers `parent` with a dimmed backdrop; `onclose` removes the dialog.
+    NewProjectDialog(ProjectStore& store, Notify onnotify, std::function<void()> onclose,
+                     QWidget* parent);
+
+    QWidget* dialog() const { return dialog_; }
+    QLineEdit* nameField() const { return name_; }
+
+    void startBlank();
+    void startFromPreset(const std::string& presetId);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void place();
+
+    ProjectStore& store_;
+    Notify onnotify_;
+    std::function<void()> onclose_;
+    QWidget* dialog_;
+    QLineEdit* name_;
+    bool pressedOutside_ = false;
+};
+
+}  // namespace velmo::ui

@@ -1,0 +1,105 @@
+#include "ui/thumbnails.hpp"
+
+#include "render/qt/painter.hpp"
+
+#include <QCoreApplication>
+#include <QPainter>
+
+namespace velmo::ui {
+
+namespace {
+
+// Enough for every card of a long project at two sizes, and the saved styles.
+constexpr int kMaxEntries = 2000;
+
+}  // namespace
+
+QImage drawThumbnail(const Page& page, QSize size, double dpr) {
+    QImage image(size * dpr, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) return image;
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintPageThumbnail(painter, page, QRectF(0, 0, size.width(), size.height()));
+    return image;
+}
+
+ThumbnailCache::ThumbnailCache(QObject* parent) : QObject(parent) {
+    // One core stays free for the interface.
+    pool_.setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
+}
+
+ThumbnailCache::~ThumbnailCache() {
+    pool_.waitForDone();
+}
+
+QImage ThumbnailCache::thumbnail(const QString& slot, const Page& page, QSize size, double dpr) {
+    auto it = entries_.find(slot);
+    if (it == entries_.end()) {
+        ages_.push_back(slot);
+        it = entries_.insert(slot, Entry{});
+        it->age = std::prev(ages_.end());
+    } else {
+        touch(*it);
+    }
+    Entry& entry = *it;
+    const Wanted want{page, size, dpr};
+    if (entry.drawn == want) {
+        entry.wanted.reset();
+        return entry.image;
+    }
+    entry.wanted = want;
+    if (!entry.running) start(slot, entry);
+    while (static_cast<int>(ages_.size()) > kMaxEntries) {
+        const QString oldest = ages_.front();
+        const auto victim = entries_.find(oldest);
+        if (victim != entries_.end() && victim->running) break;  // still drawing; later
+        ages_.pop_front();
+        entries_.remove(oldest);
+    }
+    return entry.image;
+}
+
+void ThumbnailCache::touch(Entry& entry) {
+    ages_.splice(ages_.end(), ages_, entry.age);
+}
+
+void ThumbnailCache::start(const QString& slot, Entry& entry) {
+    const Wanted what = *entry.wanted;
+    entry.wanted.reset();
+    entry.running = true;
+    ++running_;
+    // The destructor waits for the pool, so the cache outlives every job; a result that
+    // arrives after the cache is gone is dropped with its queued call.
+    pool_.start([this, slot, what] {
+        const QImage image = drawThumbnail(what.page, what.size, what.dpr);
+        QMetaObject::invokeMethod(
+            this, [this, slot, what, image] { finished(slot, what, image); }, Qt::QueuedConnection);
+    });
+}
+
+void ThumbnailCache::finished(const QString& slot, const Wanted& what, const QImage& image) {
+    --running_;
+    ++drawn_;
+    const auto it = entries_.find(slot);
+    if (it == entries_.end()) return;
+    Entry& entry = *it;
+    entry.running = false;
+    entry.drawn = what;
+    entry.image = image;
+    if (entry.wanted && !(*entry.wanted == what))
+        start(slot, entry);
+    else
+        entry.wanted.reset();
+    Q_EMIT ready();
+}
+
+void ThumbnailCache::waitForAll() {
+    while (running_ > 0) {
+        pool_.waitForDone();
+        QCoreApplication::sendPostedEvents(this);
+    }
+}
+
+}  // namespace velmo::ui
