@@ -608,6 +608,8 @@ void EditorView::newProject() {
 void EditorView::closeNewProject() {
     if (!dialog_) return;
     dialog_->hide();
+    // Out of the editor's children at once: it is deleted after its own click is handled.
+    dialog_->setParent(nullptr);
     dialog_->deleteLater();
     dialog_ = nullptr;
     content_->setGraphicsEffect(nullptr);

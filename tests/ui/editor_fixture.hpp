@@ -89,9 +89,13 @@ class EditorTest : public ::testing::Test {
         store = std::make_unique<ProjectStore>(startProject());
         library = std::make_unique<UserTemplateLibrary>(*storage);
         const std::string path = dir / "storage.db";
-        view = std::make_unique<ui::EditorView>(
-            ui::EditorServices{*store, *library, host, [this] { return openChoice; },
-                               [path] { return KvStore(path); }});
+        view =
+            std::make_unique<ui::EditorView>(ui::EditorServices{*store, *library, host,
+                                                                [this] {
+                                                                    if (onChoose) onChoose();
+                                                                    return openChoice;
+                                                                },
+                                                                [path] { return KvStore(path); }});
         view->resize(1280, 860);
         view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
@@ -131,7 +135,8 @@ class EditorTest : public ::testing::Test {
     std::unique_ptr<ProjectStore> store;
     std::unique_ptr<UserTemplateLibrary> library;
     FakeHost host;
-    std::optional<std::string> openChoice;
+    std::optional<std::string> openChoice;  // what the file chooser answers
+    std::function<void()> onChoose;         // called when it is shown
     std::unique_ptr<ui::EditorView> view;
 };
 

@@ -81,3 +81,250 @@ TEST_F(Editor, TheTopBarAndToolbarFollowTheStore) {
 
 }  // namespace
 }  // namespace velmo::testing
+
+namespace velmo::testing {
+namespace {
+
+class Commands : public EditorTest {
+  protected:
+    ui::Button* button(const QString& text) const {
+        for (ui::Button* b : view->findChildren<ui::Button*>())
+            if (b->text() == text) return b;
+        return nullptr;
+    }
+    std::vector<std::string> names() const {
+        std::vector<std::string> out;
+        for (const Page& p : store->pages())
+            out.push_back(p.name());
+        return out;
+    }
+};
+
+TEST_F(Commands, ButtonsChangeTheProjectAndSayWhatTheyDid) {
+    store->loadProject({"p", {named("A"), named("B", {{"templateId", "grid"}}), named("C")}});
+    store->select("B");
+    click(button("Add page"));
+    EXPECT_EQ(names(), (std::vector<std::string>{"A", "B", "Grid", "C"}));
+    EXPECT_EQ(store->selIdx(), 2);
+    EXPECT_EQ(view->toastMessage(), "Page added");
+
+    click(button("Duplicate"));
+    EXPECT_EQ(names(), (std::vector<std::string>{"A", "B", "Grid", "Grid", "C"}));
+    EXPECT_EQ(store->selIdx(), 3);
+    EXPECT_EQ(view->toastMessage(), "Page duplicated");
+
+    click(button("Delete"));
+    EXPECT_EQ(names(), (std::vector<std::string>{"A", "B", "Grid", "C"}));
+    EXPECT_EQ(view->toastMessage(), "Page deleted");
+
+    // A page of a template this version does not know adds nothing, and says nothing.
+    store->loadProject({"p", {named("X", {{"templateId", "spiral"}})}});
+    view->notify(QString());
+    click(button("Add page"));
+    EXPECT_EQ(store->pages().size(), 1u);
+    EXPECT_EQ(view->toastMessage(), "");
+}
+
+TEST_F(Commands, KeysRunPageCommandsUnlessAFieldHasTheFocus) {
+    store->loadProject({"p", {named("A"), named("B"), named("C")}});
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        std::vector<std::string> pages;
+        int selected;
+        QString toast;
+    };
+    const Case cases[] = {
+        {"down", Qt::Key_Down, Qt::NoModifier, {"A", "B", "C"}, 1, ""},
+        {"down again", Qt::Key_Down, Qt::NoModifier, {"A", "B", "C"}, 2, ""},
+        {"down on the last", Qt::Key_Down, Qt::NoModifier, {"A", "B", "C"}, 2, ""},
+        {"up", Qt::Key_Up, Qt::NoModifier, {"A", "B", "C"}, 1, ""},
+        {"control-D duplicates",
+         Qt::Key_D,
+         Qt::ControlModifier,
+         {"A", "B", "B", "C"},
+         2,
+         "Page duplicated"},
+        {"control-shift-D does nothing",
+         Qt::Key_D,
+         Qt::ControlModifier | Qt::ShiftModifier,
+         {"A", "B", "B", "C"},
+         2,
+         ""},
+        {"backspace deletes",
+         Qt::Key_Backspace,
+         Qt::NoModifier,
+         {"A", "B", "C"},
+         2,
+         "Page deleted"},
+        {"delete deletes", Qt::Key_Delete, Qt::NoModifier, {"A", "B"}, 1, "Page deleted"},
+    };
+    view->setFocus();
+    for (const Case& c : cases) {
+        view->notify(QString());
+        key(c.key, c.mods);
+        EXPECT_EQ(names(), c.pages) << c.name;
+        EXPECT_EQ(store->selIdx(), c.selected) << c.name;
+        EXPECT_EQ(view->toastMessage(), c.toast) << c.name;
+    }
+    // With one page left, Backspace does nothing and says nothing.
+    key(Qt::Key_Backspace);
+    view->notify(QString());
+    key(Qt::Key_Backspace);
+    EXPECT_EQ(names(), (std::vector<std::string>{"A"}));
+    EXPECT_EQ(view->toastMessage(), "");
+    EXPECT_FALSE(button("Delete")->isEnabled());
+
+    // Down with nothing selected selects the first page.
+    store->loadProject({"p", {named("A"), named("B")}});
+    store->select(std::nullopt);
+    key(Qt::Key_Down);
+    EXPECT_EQ(store->selIdx(), 0);
+
+    // Typing in a text field edits the text only.
+    view->newProject();
+    QLineEdit* field = view->findChild<QLineEdit*>("np-name");
+    ASSERT_TRUE(field);
+    field->setFocus();
+    const auto before = store->pages();
+    key(Qt::Key_Backspace);
+    key(Qt::Key_Down);
+    EXPECT_EQ(field->text(), "My projec");
+    EXPECT_EQ(store->pages(), before);
+    EXPECT_EQ(store->selIdx(), 0);
+}
+
+TEST_F(Commands, MenuIdsAreComparedExactly) {
+    host.chosen = dir / "out.pdf";
+    for (const char* id : {"Export", "EXPORT", "export ", "print", ""})
+        view->menuAction(id);
+    settle();
+    EXPECT_TRUE(host.dialogs.empty());
+    view->menuAction("export");
+    settle();
+    ASSERT_EQ(host.dialogs.size(), 1u);
+    EXPECT_EQ(host.dialogs[0].defaultPath, "my-project.pdf");
+    EXPECT_EQ(host.dialogs[0].filters, (std::vector<FileFilter>{{"PDF", {"pdf"}}}));
+    EXPECT_EQ(view->toastMessage(), "PDF saved \u00B7 20 pages");
+    EXPECT_EQ(readFile(dir / "out.pdf").substr(0, 5), "%PDF-");
+
+    view->menuAction("new");
+    EXPECT_TRUE(view->newProjectOpen());
+}
+
+TEST_F(Commands, SaveNamesTheProjectAfterTheChosenFile) {
+    host.chosen = std::nullopt;  // cancelled: nothing at all
+    view->menuAction("save");
+    settle();
+    EXPECT_EQ(view->toastMessage(), "");
+    EXPECT_EQ(store->filename(), "my-project");
+    ASSERT_EQ(host.dialogs.size(), 1u);
+    EXPECT_EQ(host.dialogs[0].defaultPath, "my-project.vlmo");
+    EXPECT_EQ(host.dialogs[0].filters, (std::vector<FileFilter>{{"VLMO", {"vlmo"}}}));
+
+    host.chosen = dir / "Trip.VLMO";
+    view->menuAction("save");
+    settle();
+    EXPECT_EQ(view->toastMessage(), "Project saved");
+    EXPECT_EQ(store->filename(), "Trip");
+    // The file holds the project as it was when the save began, under its old name.
+    const auto saved = projectFromJson(readFile(dir / "Trip.VLMO"));
+    ASSERT_TRUE(saved.project);
+    EXPECT_EQ(saved.project->filename, "my-project");
+    EXPECT_EQ(saved.project->pages, store->pages());
+
+    // A write that fails is said, and the name stays.
+    host.chosen = dir / "Other.vlmo";
+    host.writeError = "Permission denied (os error 13)";
+    view->menuAction("save");
+    settle();
+    EXPECT_EQ(view->toastMessage(), "Could not save Other: Permission denied (os error 13)");
+    EXPECT_EQ(store->filename(), "Trip");
+}
+
+TEST_F(Commands, OpenLoadsAFileOrSaysWhyNot) {
+    const std::string doc = std::string(VELMO_FIXTURES) + "/three-formats.vlmo";
+    openChoice = doc;
+    view->menuAction("open");
+    settle();
+    EXPECT_EQ(view->toastMessage(), "Loaded: Three formats");
+    EXPECT_EQ(store->filename(), "Three formats");
+    EXPECT_EQ(store->selIdx(), 0);
+    // The same file again loads again.
+    store->select("p3");
+    view->menuAction("open");
+    settle();
+    EXPECT_EQ(store->selIdx(), 0);
+
+    const struct {
+        const char* name;
+        std::string text;
+        std::string message;
+    } refused[] = {
+        {"no pages", R"({"pages": []})", std::string(kNotAProjectMessage)},
+        {"not an object", "[]", std::string(kNotAProjectMessage)},
+        {"not JSON", "{\"pages\": [", ""},
+    };
+    for (const auto& r : refused) {
+        const std::string path = dir / "refused.vlmo";
+        writeFile(path, r.text);
+        openChoice = path;
+        view->menuAction("open");
+        settle();
+        EXPECT_EQ(store->filename(), "Three formats") << r.name;
+        EXPECT_EQ(store->pages().size(), 3u) << r.name;
+        if (!r.message.empty())
+            EXPECT_EQ(view->toastMessage().toStdString(), r.message) << r.name;
+        else
+            EXPECT_FALSE(view->toastMessage().isEmpty()) << r.name;
+    }
+    openChoice = std::nullopt;  // the chooser cancelled
+    view->notify(QString());
+    view->menuAction("open");
+    settle();
+    EXPECT_EQ(view->toastMessage(), "");
+}
+
+TEST_F(Commands, ExportSaysHowManyPages) {
+    host.chosen = dir / "one.pdf";
+    store->loadProject({"p", {named("A")}});
+    click(button("Export PDF"));
+    settle();
+    EXPECT_EQ(view->toastMessage(), "PDF saved \u00B7 1 page");
+    host.chosen = std::nullopt;
+    view->notify(QString());
+    view->exportPdf();
+    settle();
+    EXPECT_EQ(view->toastMessage(), "");  // cancelled
+}
+
+TEST_F(Commands, AToastStays2200MsAfterTheLastMessage) {
+    view->notify("first");
+    QTest::qWait(1000);
+    view->notify("second");
+    EXPECT_EQ(view->toastMessage(), "second");
+    QTest::qWait(1600);  // the first would have gone by now
+    EXPECT_EQ(view->toastMessage(), "second");
+    EXPECT_TRUE(find("toast")->isVisible());
+    QTest::qWait(900);
+    EXPECT_EQ(view->toastMessage(), "");
+    EXPECT_FALSE(find("toast")->isVisible());
+}
+
+class EmptyProject : public EditorTest {
+  protected:
+    Project startProject() override { return {"empty", {}}; }
+};
+
+TEST_F(EmptyProject, HasNothingToExportAndShowsTheEmptyState) {
+    view->menuAction("export");
+    settle();
+    EXPECT_TRUE(host.dialogs.empty());
+    EXPECT_EQ(view->toastMessage(), "");
+    EXPECT_TRUE(find("empty")->isVisible());
+    EXPECT_EQ(view->findChild<QLabel*>("count")->text(), "00");
+}
+
+}  // namespace
+}  // namespace velmo::testing
