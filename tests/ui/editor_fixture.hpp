@@ -83,12 +83,14 @@ class EditorTest : public ::testing::Test {
   protected:
     // The project the editor starts with; the start-up notebook unless a test says otherwise.
     virtual Project startProject() { return startupProject(std::nullopt); }
+    // The storage file the autosave writes to.
+    virtual std::string autosavePath() { return dir / "storage.db"; }
 
     void SetUp() override {
         storage = std::make_unique<KvStore>(dir / "storage.db");
         store = std::make_unique<ProjectStore>(startProject());
         library = std::make_unique<UserTemplateLibrary>(*storage);
-        const std::string path = dir / "storage.db";
+        const std::string path = autosavePath();
         view =
             std::make_unique<ui::EditorView>(ui::EditorServices{*store, *library, host,
                                                                 [this] {
@@ -96,6 +98,7 @@ class EditorTest : public ::testing::Test {
                                                                     return openChoice;
                                                                 },
                                                                 [path] { return KvStore(path); }});
+        editor = view.get();
         view->resize(1280, 860);
         view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
@@ -125,7 +128,7 @@ class EditorTest : public ::testing::Test {
     }
     // Lets queued work (thumbnails, file reads and writes, the autosave) finish.
     void settle() {
-        view->waitForBackgroundWork();
+        editor->waitForBackgroundWork();
         QApplication::processEvents();
     }
 
@@ -138,6 +141,7 @@ class EditorTest : public ::testing::Test {
     std::optional<std::string> openChoice;  // what the file chooser answers
     std::function<void()> onChoose;         // called when it is shown
     std::unique_ptr<ui::EditorView> view;
+    ui::EditorView* editor = nullptr;  // the same, also once something else owns it
 };
 
 }  // namespace velmo::testing

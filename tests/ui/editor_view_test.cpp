@@ -328,3 +328,67 @@ TEST_F(EmptyProject, HasNothingToExportAndShowsTheEmptyState) {
 
 }  // namespace
 }  // namespace velmo::testing
+
+namespace velmo::testing {
+namespace {
+
+class Autosaving : public EditorTest {};
+
+TEST_F(Autosaving, KeepsThePagesAndTheNameAfterEveryChange) {
+    settle();
+    EXPECT_EQ(storage->get(kAutosaveKey), projectToJson(store->filename(), store->pages()));
+    store->setParam("spacing", 7);
+    store->setFilename("Trip");
+    settle();
+    EXPECT_EQ(storage->get(kAutosaveKey), projectToJson("Trip", store->pages()));
+}
+
+class BrokenStorage : public EditorTest {
+  protected:
+    std::string autosavePath() override {
+        const std::string path = dir / "broken.db";
+        writeFile(path, "this is not a database, and the autosave cannot write to it");
+        return path;
+    }
+};
+
+TEST_F(BrokenStorage, SaysOnceThatWorkIsNotKept) {
+    settle();
+    const QString said = editor->toastMessage();
+    EXPECT_TRUE(said.startsWith("Your work is not being kept: ")) << said.toStdString();
+    view->notify(QString());
+    store->setParam("spacing", 7);
+    store->setParam("spacing", 8);
+    settle();
+    EXPECT_EQ(editor->toastMessage(), "");  // not again while it keeps failing
+}
+
+class Looks : public EditorTest {};
+
+TEST_F(Looks, DisabledButtonsAreDimAndForbiddenAndExportTurnsRedOnHover) {
+    store->loadProject({"one", {named("A")}});
+    ui::Button* remove = nullptr;
+    ui::Button* exportPdf = nullptr;
+    for (ui::Button* b : view->findChildren<ui::Button*>()) {
+        if (b->text() == "Delete") remove = b;
+        if (b->text() == "Export PDF") exportPdf = b;
+    }
+    ASSERT_TRUE(remove && exportPdf);
+    EXPECT_FALSE(remove->isEnabled());
+    EXPECT_EQ(remove->cursor().shape(), Qt::ForbiddenCursor);
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(remove, &enter);
+    EXPECT_FALSE(remove->hovered());
+
+    // The primary button is ink, and brick-red under the pointer.
+    const auto middleLeft = [&] {
+        return exportPdf->grab().toImage().pixelColor(3, exportPdf->height() / 2);
+    };
+    EXPECT_EQ(middleLeft().name(), ui::color(ui::Token::Ink).name());
+    QApplication::sendEvent(exportPdf, &enter);
+    QTest::qWait(200);  // the hover fades in over 0.12 s
+    EXPECT_EQ(middleLeft().name(), ui::color(ui::Token::Accent).name());
+}
+
+}  // namespace
+}  // namespace velmo::testing

@@ -1,0 +1,115 @@
+#include "host/main_window.hpp"
+
+#include "ui/editor_view.hpp"
+
+#include "ui/editor_fixture.hpp"
+
+#include <QLineEdit>
+#include <QMenuBar>
+
+namespace velmo::testing {
+namespace {
+
+class Window : public EditorTest {
+  protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        window = std::make_unique<MainWindow>(view.release());
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void TearDown() override {
+        editor->waitForBackgroundWork();
+        window.reset();  // it owns the editor
+    }
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(Window, HasTheMenusInOrderWithTheirTextsAndShortcuts) {
+    EXPECT_EQ(window->windowTitle(), "Velmo Studio");
+    EXPECT_EQ(editor->size(), MainWindow::kInnerSize);
+    EXPECT_EQ(window->minimumSize().width(), MainWindow::kMinimumInnerSize.width());
+    struct Item {
+        QString text;
+        QKeySequence keys;
+    };
+    const std::vector<std::pair<QString, std::vector<Item>>> expected = {
+        {"Velmo Studio", {{"Velmo Studio", {}}, {"", {}}, {"&Quit", QKeySequence::Quit}}},
+        {"File",
+         {{"New project", QKeySequence("Ctrl+N")},
+          {QString::fromUtf8("Open\u2026"), QKeySequence("Ctrl+O")},
+          {"", {}},
+          {"Save project", QKeySequence("Ctrl+S")},
+          {QString::fromUtf8("Export PDF\u2026"), QKeySequence("Ctrl+E")}}},
+        {"Edit",
+         {{"&Undo", QKeySequence::Undo},
+          {"&Redo", QKeySequence::Redo},
+          {"", {}},
+          {"Cu&t", QKeySequence::Cut},
+          {"&Copy", QKeySequence::Copy},
+          {"&Paste", QKeySequence::Paste},
+          {"Select &All", QKeySequence::SelectAll}}},
+    };
+    const auto menus = window->menuBar()->actions();
+    ASSERT_EQ(menus.size(), 3);
+    for (int m = 0; m < 3; ++m) {
+        EXPECT_EQ(menus[m]->text(), expected[m].first);
+        const auto items = menus[m]->menu()->actions();
+        ASSERT_EQ(items.size(), static_cast<int>(expected[m].second.size())) << m;
+        for (int i = 0; i < items.size(); ++i) {
+            const Item& want = expected[m].second[i];
+            EXPECT_EQ(items[i]->isSeparator(), want.text.isEmpty()) << m << " " << i;
+            if (want.text.isEmpty()) continue;
+            EXPECT_EQ(items[i]->text(), want.text);
+            EXPECT_EQ(items[i]->shortcut(), want.keys) << want.text.toStdString();
+            EXPECT_TRUE(items[i]->isEnabled());
+        }
+    }
+}
+
+TEST_F(Window, FileShortcutsReachTheEditorByTheirIds) {
+    host.chosen = dir / "notebook.pdf";
+    QTest::keyClick(window.get(), Qt::Key_E, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(editor->toastMessage(), "PDF saved \u00B7 20 pages");
+    QTest::keyClick(window.get(), Qt::Key_N, Qt::ControlModifier);
+    EXPECT_TRUE(editor->newProjectOpen());
+    editor->closeNewProject();
+
+    // Only the four ids reach the editor.
+    host.dialogs.clear();
+    for (const char* id : {"Save", "about", "quit", "save "})
+        window->menuEvent(id);
+    settle();
+    EXPECT_TRUE(host.dialogs.empty());
+    window->fileAction("save")->trigger();
+    settle();
+    EXPECT_EQ(host.dialogs.size(), 1u);
+}
+
+TEST_F(Window, TheEditMenuActsOnTheFocusedTextField) {
+    editor->menuAction("new");
+    auto* field = editor->findChild<QLineEdit*>("np-name");
+    ASSERT_TRUE(field);
+    field->setFocus();
+    field->selectAll();
+    const auto action = [&](const char* id) {
+        for (QAction* menu : window->menuBar()->actions())
+            for (QAction* a : menu->menu()->actions())
+                if (a->data().toString() == id) a->trigger();
+    };
+    action("cut");
+    EXPECT_EQ(field->text(), "");
+    action("paste");
+    action("paste");
+    EXPECT_EQ(field->text(), "My projectMy project");
+    action("undo");
+    EXPECT_EQ(field->text(), "My project");
+    const auto pages = store->pages();
+    action("select-all");
+    EXPECT_EQ(field->selectedText(), "My project");
+    EXPECT_EQ(store->pages(), pages);
+}
+
+}  // namespace
+}  // namespace velmo::testing
