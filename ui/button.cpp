@@ -3,6 +3,7 @@
 #include "ui/icons.hpp"
 
 #include <QEnterEvent>
+#include <QFocusEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVariantAnimation>
@@ -112,7 +113,7 @@ void Button::paintEvent(QPaintEvent*) {
     p.setPen(c.border.alpha() ? QPen(c.border, 1) : Qt::NoPen);
     p.setBrush(c.background);
     p.drawRoundedRect(box, kRadiusSm, kRadiusSm);
-    if (hasFocus() && focusPolicy() != Qt::NoFocus) {
+    if (hasFocus() && keyboardFocus_) {
         p.setPen(QPen(color(Token::Accent2), 2));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(box.adjusted(1, 1, -1, -1), kRadiusSm - 1, kRadiusSm - 1);
@@ -171,6 +172,12 @@ void Button::changeEvent(QEvent* event) {
         update();
     }
     QAbstractButton::changeEvent(event);
+}
+
+void Button::focusInEvent(QFocusEvent* event) {
+    keyboardFocus_ =
+        event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    QAbstractButton::focusInEvent(event);
 }
 
 void Button::updateCursor() {

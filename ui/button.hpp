@@ -36,6 +36,7 @@ class Button : public QAbstractButton {
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
   private:
     struct Colors {
@@ -50,7 +51,8 @@ class Button : public QAbstractButton {
     int iconSize_ = 14, trailingSize_ = 9;
     bool centred_ = true;
     bool hovered_ = false;
-    double hover_ = 0;  // 0 normal, 1 hovered; eased in between
+    bool keyboardFocus_ = false;  // the focus ring shows for keyboard users only
+    double hover_ = 0;            // 0 normal, 1 hovered; eased in between
     QVariantAnimation* hoverAnimation_ = nullptr;
 };
 

@@ -133,10 +133,13 @@ NewProjectDialog::NewProjectDialog(ProjectStore& store, Notify onnotify,
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto* heading = new QLabel("New project", dialog_);
+    auto* head = new QWidget(dialog_);
+    auto* headRow = new QHBoxLayout(head);
+    headRow->setContentsMargins(kPad, kPad, kPad, kPad);
+    auto* heading = new QLabel("New project", head);
     heading->setFont(makeFont({Face::Display, 22, 400, -0.01}));
-    heading->setContentsMargins(kPad, kPad, kPad, kPad);
-    column->addWidget(heading);
+    headRow->addWidget(heading);
+    column->addWidget(head);
     column->addWidget(new Rule(dialog_));
 
     auto* scroll = new QScrollArea(dialog_);
