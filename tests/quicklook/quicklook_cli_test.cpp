@@ -6,6 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
 
 namespace velmo::quicklook {
@@ -95,6 +101,107 @@ TEST(QuicklookCommand, OutputThatCannotBeWrittenExitsOne) {
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
         EXPECT_EQ(entriesIn(dir.path()), 0u);
     }
+}
+
+// Every name under the folder, links not followed, sorted.
+std::vector<std::string> tree(const std::filesystem::path& folder) {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(folder))
+        out.push_back(e.path().lexically_relative(folder).string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST(QuicklookCommand, WritesOnlyTheTargetItNames) {
+    const std::string preview = PreviewProvider{}.providePreview({kTrip}).data;
+    const std::string longName = std::string(250, 'n') + ".html";  // 255 bytes, the most
+    struct Case {
+        const char* name;
+        void (*prepare)(const TempDir& dir);
+        std::string out;  // under the folder
+        int status;
+        std::string readBack;  // the file that holds the preview afterwards, if any
+        std::vector<std::string> tree;
+        bool needsRoot = false;
+    };
+    const Case cases[] = {
+        {"a link to a file",
+         [](const TempDir& d) {
+             writeFile(d / "real.html", "old");
+             std::filesystem::create_symlink("real.html", d / "link.html");
+         },
+         "link.html",
+         0,
+         "real.html",
+         {"link.html", "real.html"}},
+        {"a dangling link",
+         [](const TempDir& d) {
+             std::filesystem::create_directory(d / "sub");
+             std::filesystem::create_symlink("sub/made.html", d / "link.html");
+         },
+         "link.html",
+         0,
+         "sub/made.html",
+         {"link.html", "sub", "sub/made.html"}},
+        {"a name of 255 bytes", [](const TempDir&) {}, longName, 0, longName, {longName}},
+        {"a full device",
+         [](const TempDir& d) { ::mknod((d / "full").c_str(), S_IFCHR | 0600, ::makedev(1, 7)); },
+         "full",
+         1,
+         "",
+         {"full"},
+         true},
+        {"a link to a null device",
+         [](const TempDir& d) {
+             ::mknod((d / "null").c_str(), S_IFCHR | 0600, ::makedev(1, 3));
+             std::filesystem::create_symlink("null", d / "link");
+         },
+         "link",
+         0,
+         "",
+         {"link", "null"},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsRoot && ::geteuid() != 0) {
+            std::printf("skipped \"%s\": making a device node needs root\n", c.name);
+            continue;
+        }
+        TempDir dir;
+        c.prepare(dir);
+        const auto r = runProcess(VELMO_QUICKLOOK_BIN, {kTrip, "-o", dir / c.out});
+        EXPECT_EQ(r.status, c.status) << r.err;
+        if (!c.readBack.empty()) {
+            EXPECT_EQ(readFile(dir / c.readBack), preview);
+        }
+        if (c.status == 1) {
+            EXPECT_EQ(r.err, "velmo-quicklook: cannot write " + (dir / c.out) +
+                                 ": No space left on device\n");
+        }
+        if (c.needsRoot) {
+            EXPECT_TRUE(std::filesystem::is_character_file(dir / c.out));
+        }
+        EXPECT_EQ(tree(dir.path()), c.tree);
+    }
+}
+
+TEST(QuicklookCommand, APipeIsWrittenInPlace) {
+    TempDir dir;
+    const std::string fifo = dir / "out.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    // Small enough to fit the pipe's buffer, so that the writer does not wait for the reader.
+    writeFile(dir / "p.vlmo", R"({"filename":"P"})");
+    const auto r = runProcess(VELMO_QUICKLOOK_BIN, {dir / "p.vlmo", "-o", fifo});
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::string got(1 << 16, '\0');
+    const ssize_t n = ::read(reader, got.data(), got.size());
+    ::close(reader);
+    got.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    EXPECT_EQ(got, PreviewProvider{}.providePreview({dir / "p.vlmo"}).data);
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
 }
 
 }  // namespace
