@@ -16,6 +16,14 @@ namespace velmo {
 // ~/.local/share/velmo. Nothing when no home folder is known.
 std::optional<std::string> dataFolder();
 
+// What a reader tells the person about a stored entry it could not use, once.
+struct StorageNotice {
+    std::string problem;    // why, in a person's words; empty when all was well
+    std::string backupKey;  // where the entry's text was kept before anything replaced it;
+                            // empty when there was no text or the storage refused the copy
+    bool operator==(const StorageNotice&) const = default;
+};
+
 class KvStore {
   public:
     // How hard a commit works to survive a power cut. Either way a killed or crashed

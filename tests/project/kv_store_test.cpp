@@ -1,5 +1,6 @@
 #include "project/kv_store.hpp"
 
+#include "support/damaged_storage.hpp"
 #include "support/scoped_env.hpp"
 #include "support/sqlite_probe.hpp"
 #include "support/temp_dir.hpp"
@@ -11,12 +12,12 @@
 #include <sys/sysmacros.h>
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 
 namespace velmo {
 namespace {
 
 using testing::asUnprivileged;
+using testing::storeWithDamagedEntry;
 using testing::readFile;
 using testing::ScopedEnv;
 using testing::SqliteProbe;
@@ -30,20 +31,6 @@ std::vector<std::string> names(const std::filesystem::path& folder) {
         out.push_back(e.path().filename().string());
     std::sort(out.begin(), out.end());
     return out;
-}
-
-// A store whose value under "big" spans pages of its own, which are then overwritten:
-// the other entries still read, that one cannot.
-void storeThenDamage(const std::string& path) {
-    {
-        KvStore store(path);
-        store.set("small", "s");
-        store.set("big", std::string(20000, 'b'));
-    }
-    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
-    f.seekp(3 * 4096);  // past the table's and the index's first pages
-    const std::string garbage(4096, '\xff');
-    f.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
 }
 
 TEST(KvStore, KeepsValuesAcrossReopening) {
@@ -105,7 +92,7 @@ TEST(KvStore, AStoreThatCannotBeOpenedReadsEmptyAndRefusesWrites) {
 TEST(KvStore, ADamagedFileIsReportedNeverReadAsEmpty) {
     TempDir dir;
     const std::string path = dir / "storage.db";
-    storeThenDamage(path);
+    storeWithDamagedEntry(path, "big", {{"small", "s"}});
     for (const auto access : {KvStore::Access::ReadWrite, KvStore::Access::Read}) {
         KvStore store(path, KvStore::Sync::Normal, access);
         ASSERT_TRUE(store.available()) << store.error();
