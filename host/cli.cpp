@@ -69,7 +69,7 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
         if (it == commands().end()) throw cli::UsageError{"unknown command " + args[0]};
         return it->second({args.begin() + 1, args.end()}, out, err);
     } catch (const cli::UsageError& e) {
-        err << "velmo: " << e.message << "\nTry 'velmo --help'.\n";
+        err << "velmo: " << cli::terminalText(e.message) << "\nTry 'velmo --help'.\n";
         return cli::kExitUsage;
     }
 }
