@@ -1,7 +1,5 @@
 #include "render/qt/painter.hpp"
 
-#include "engine/text.hpp"
-
 #include <QBuffer>
 #include <QPaintEngine>
 #include <QPen>
@@ -222,8 +220,8 @@ void paintElements(QPainter& painter, const std::vector<ResolvedElement>& elemen
 }
 
 QColor paperColor(const Page& page) {
-    if (asciiLower(page.paper()) == "transparent") return Qt::transparent;
-    return toQColor(parseHexColor(page.paper()));
+    const auto paper = paperFill(page);
+    return paper ? toQColor(parseHexColor(*paper)) : QColor(Qt::transparent);
 }
 
 void paintPageThumbnail(QPainter& painter, const Page& page, const QRectF& box) {
