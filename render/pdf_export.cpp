@@ -6,6 +6,7 @@
 
 #include <array>
 #include <exception>
+#include <new>
 #include <unordered_map>
 
 namespace velmo {
@@ -98,9 +99,12 @@ PdfOutput pdfDocument(const std::vector<Page>& pages) {
             drawPrimitivesToPdf(*writer, *prims, b.ink, b.weight);
         }
         return writer->output();
-    } catch (const std::exception& e) {
-        // Out of memory or a compression failure: no document rather than part of one.
-        result.error = e.what();
+    } catch (const std::bad_alloc&) {
+        // No document rather than part of one.
+        result.error = "there is not enough memory to build the PDF";
+        return result;
+    } catch (const std::exception&) {
+        result.error = "the PDF could not be built";
         return result;
     }
 }

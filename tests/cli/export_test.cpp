@@ -215,6 +215,24 @@ TEST(Export, ColoursDrawAlikeInEveryFormatAndReachNothingOutsideTheFile) {
     }
 }
 
+TEST(Export, AStrokeWiderThanThePageCoversItInThePngAsInTheSvgWithoutAWord) {
+    TempDir dir;
+    const std::string project = dir / "wide.vlmo";
+    writeFile(project, R"({"pages":[{"templateId":"grid","weight":1e6}]})");
+    const auto png = velmo({"export", project, "-o", dir / "w.png"});
+    EXPECT_EQ(png.status, 0);
+    EXPECT_EQ(png.err, "");  // no library warning
+    ASSERT_EQ(velmo({"export", project, "-o", dir / "w.svg"}).status, 0);
+    const QImage fromPng = readImage(dir / "w.png");
+    ASSERT_EQ(tool("rsvg-convert",
+                   {"-w", std::to_string(fromPng.width()), "-h", std::to_string(fromPng.height()),
+                    "-o", dir / "svg.png", dir / "w.svg"})
+                  .status,
+              0);
+    EXPECT_LE(windowDifference(readImage(dir / "svg.png"), fromPng), 45);
+    EXPECT_EQ(fromPng.pixelColor(fromPng.width() / 2, fromPng.height() / 2), QColor("#7AA5D2"));
+}
+
 TEST(Export, APageThatCannotBeDrawnWritesNothing) {
     TempDir dir;
     const std::string project = dir / "dense.vlmo";
