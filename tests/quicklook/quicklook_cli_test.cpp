@@ -1,18 +1,22 @@
 // `velmo-quicklook FILE [-o OUT.html]`, run as the desktop runs it.
 
 #include "preview-extension/preview_provider.hpp"
+#include "preview-extension/vlmo_doc.hpp"
 
 #include "support/run_process.hpp"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 namespace velmo::quicklook {
 namespace {
@@ -202,6 +206,59 @@ TEST(QuicklookCommand, APipeIsWrittenInPlace) {
     got.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
     EXPECT_EQ(got, PreviewProvider{}.providePreview({dir / "p.vlmo"}).data);
     EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+}
+
+// Runs the previewer with its address space limited to `bytes`; its exit status, or -1 when
+// it did not exit normally (killed, or aborted for want of memory).
+int runWithinAddressSpace(const std::vector<std::string>& args, rlim_t bytes) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const rlimit limit{bytes, bytes};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(120);
+        std::vector<char*> argv{const_cast<char*>(VELMO_QUICKLOOK_BIN)};
+        for (const auto& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        const int devnull = ::open("/dev/null", O_WRONLY);
+        ::dup2(devnull, 2);
+        ::execv(VELMO_QUICKLOOK_BIN, argv.data());
+        ::_exit(121);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(QuicklookCommand, TheLargestFileOfEmptyPagesPreviewsWithin200MB) {
+    // As many empty pages as the largest file it reads holds: some 22 million.
+    TempDir dir;
+    const std::string file = dir / "empty-pages.vlmo";
+    const std::string head = R"({"pages":[{})", tail = "]}";
+    const std::size_t more = (kMaxPreviewFileSize - head.size() - tail.size()) / 3;
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << head;
+        std::string block;
+        for (int i = 0; i < 4096; ++i)
+            block += ",{}";
+        for (std::size_t left = more; left > 0;) {
+            const std::size_t n = std::min<std::size_t>(left, 4096);
+            out.write(block.data(), static_cast<std::streamsize>(3 * n));
+            left -= n;
+        }
+        out << tail;
+    }
+    ASSERT_LE(std::filesystem::file_size(file), kMaxPreviewFileSize);
+    // An address-space limit holds the program's mapped libraries too: its resident peak
+    // stays below this.
+    EXPECT_EQ(runWithinAddressSpace({file, "-o", dir / "p.html"}, rlim_t{200} << 20), 0);
+    const std::string html = readFile(dir / "p.html");
+    EXPECT_NE(html.find("Velmo Studio · " + std::to_string(more + 1) + " páginas"),
+              std::string::npos);
+    EXPECT_NE(html.find(R"(<li class="empty">y )" + std::to_string(more + 1 - kMaxListedPages) +
+                        " páginas más</li></ul>"),
+              std::string::npos);
+    EXPECT_LT(html.size(), std::size_t{2} << 20);
 }
 
 }  // namespace
