@@ -14,6 +14,7 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 
 namespace velmo {
 
@@ -389,7 +390,8 @@ std::optional<std::string> KvStore::keepBackup(std::string_view key, std::string
         long long n = 0;
         const std::string_view number = name.substr(prefix.size());
         const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), n);
-        if (ec == std::errc() && end == number.data() + number.size())
+        if (ec == std::errc() && end == number.data() + number.size() &&
+            n < std::numeric_limits<long long>::max())
             highest = std::max(highest, n);
     }
     std::string backupKey = prefix + std::to_string(highest + 1);

@@ -42,8 +42,8 @@ bool visibleIn(const ResolvedElement& e, const QRectF& visible) {
 }
 
 // Qt refuses wider pens (with a warning, keeping a width of 1). A stroke this wide already
-// covers every pixel within 16,383 of its line, all of any page image up to A4 at 1100 dpi,
-// so a wider one draws the same there.
+// covers every pixel within 16,383 of its line: for a line that crosses the page, all of
+// any page image up to A4 at 1100 dpi, where a wider one draws the same.
 constexpr double kMaxPenWidthPx = 32767;
 
 // SVG draws no stroke of zero width; neither does the preview.
