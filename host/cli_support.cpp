@@ -122,6 +122,11 @@ std::string terminalText(std::string_view text) {
     return out;
 }
 
+std::string withSentence(std::string reason, std::string_view sentence) {
+    if (!reason.ends_with('.')) reason += '.';
+    return reason + " " + std::string(sentence) + ".";
+}
+
 int refuse(std::ostream& err, const std::string& file, const std::string& reason) {
     err << "velmo: " << terminalText(file) << ": " << terminalText(reason) << '\n';
     return kExitRefused;

@@ -43,6 +43,9 @@ int parsePageNumber(const std::string& text);
 // UTF-8 as \xHH.
 std::string terminalText(std::string_view text);
 
+// A reason as it is, ended by a period, then a further sentence.
+std::string withSentence(std::string reason, std::string_view sentence);
+
 // Reports one refused input ("velmo: FILE: reason") and returns status 1.
 int refuse(std::ostream& err, const std::string& file, const std::string& reason);
 

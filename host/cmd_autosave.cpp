@@ -30,8 +30,8 @@ int cmdAutosave(const CommandArgs& args, std::ostream& out, std::ostream& err) {
     const auto read = projectFromJson(text);
     if (!read.project)
         return refuse(err, where,
-                      "the autosaved project cannot be read: " + read.error +
-                          "; it is left as it is under " + std::string(kAutosaveKey));
+                      withSentence("the autosaved project cannot be read: " + read.error,
+                                   "It is left as it is under " + std::string(kAutosaveKey)));
 
     const std::string document = projectToJson(read.project->filename, read.project->pages);
     if (const std::string* path = o.value("-o"))

@@ -42,9 +42,9 @@ std::optional<StoredTemplates> readWhole(Storage& s, std::ostream& err, std::ost
             *partial << listField(t.data, "id") << '\t' << listField(t.data, "name") << '\t'
                      << listField(t.data, "templateId") << '\n';
     refuse(err, s.where,
-           stored.text
-               ? stored.problem + "; they are left as they are under " + std::string(kTemplatesKey)
-               : stored.problem);
+           stored.text ? withSentence(stored.problem, "They are left as they are under " +
+                                                          std::string(kTemplatesKey))
+                       : stored.problem);
     return std::nullopt;
 }
 
@@ -115,8 +115,10 @@ int importLibrary(const Options& o, std::ostream& out, std::ostream& err) {
         return refuse(err, s.where, "the styles could not be stored: " + s.store.error());
     // What could not be read was kept before the library was written over.
     if (const StorageNotice& notice = library.notice(); !notice.backupKey.empty())
-        err << "velmo: " << terminalText(s.where) << ": " << terminalText(notice.problem)
-            << "; their text is kept under " << notice.backupKey << '\n';
+        err << "velmo: " << terminalText(s.where) << ": "
+            << terminalText(
+                   withSentence(notice.problem, "Their text is kept under " + notice.backupKey))
+            << '\n';
     out << "imported " << count << (count == 1 ? " page style\n" : " page styles\n");
     return kExitOk;
 }

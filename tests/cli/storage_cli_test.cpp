@@ -236,7 +236,7 @@ TEST(StylesCommand, ALibraryThatCannotBeReadWholeIsRefusedThenKeptBeforeAnImport
         Storage s;
         s.open().set(kTemplatesKey, c.stored);
         const std::string prefix = "velmo: " + s.db() + ": " + c.problem;
-        const std::string kept = "; they are left as they are under velmo.templates\n";
+        const std::string kept = ". They are left as they are under velmo.templates.\n";
 
         const auto listed = velmo({"styles", "list"});
         EXPECT_EQ(listed.status, 1);
@@ -254,7 +254,8 @@ TEST(StylesCommand, ALibraryThatCannotBeReadWholeIsRefusedThenKeptBeforeAnImport
         const auto imported = velmo({"styles", "import", s.dir / "new.json"});
         EXPECT_EQ(imported.status, 0) << imported.err;
         EXPECT_EQ(imported.err.rfind(prefix, 0), 0u) << imported.err;
-        EXPECT_TRUE(imported.err.ends_with("; their text is kept under velmo.templates.backup.1\n"))
+        EXPECT_TRUE(
+            imported.err.ends_with(". Their text is kept under velmo.templates.backup.1.\n"))
             << imported.err;
         EXPECT_EQ(s.open().get("velmo.templates.backup.1"), c.stored);
         const auto after = velmo({"styles", "list"});
