@@ -5,6 +5,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -62,6 +65,39 @@ void BM_ProvidePreviewOfAFile(benchmark::State& state) {
     std::filesystem::remove(path);
 }
 BENCHMARK(BM_ProvidePreviewOfAFile)->Unit(benchmark::kMicrosecond);
+
+// The worst file the previewer reads: 64 MiB of empty pages, some 22 million. Reports the
+// process's resident peak so far, which this run sets.
+void BM_ProvidePreviewOfTheLargestFile(benchmark::State& state) {
+    const auto path = std::filesystem::temp_directory_path() / "velmo-quicklook-largest.vlmo";
+    {
+        std::ofstream out(path, std::ios::binary);
+        const std::string head = R"({"pages":[{})", tail = "]}";
+        out << head;
+        std::string block;
+        for (int i = 0; i < 4096; ++i)
+            block += ",{}";
+        for (std::size_t left = (kMaxPreviewFileSize - head.size() - tail.size()) / 3; left > 0;) {
+            const std::size_t n = std::min<std::size_t>(left, 4096);
+            out.write(block.data(), static_cast<std::streamsize>(3 * n));
+            left -= n;
+        }
+        out << tail;
+    }
+    const PreviewRequest request{path.string()};
+    std::size_t size = 0;
+    for (auto _ : state) {
+        const PreviewReply reply = PreviewProvider{}.providePreview(request);
+        size = reply.data.size();
+        benchmark::DoNotOptimize(reply.data.data());
+    }
+    std::filesystem::remove(path);
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    state.counters["html_bytes"] = static_cast<double>(size);
+    state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024;
+}
+BENCHMARK(BM_ProvidePreviewOfTheLargestFile)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace velmo::quicklook

@@ -2,12 +2,17 @@
 
 #include "host/cli_support.hpp"
 
+#include <QtGlobal>
+
 #include <map>
 #include <ostream>
 
 namespace velmo {
 
 namespace {
+
+// A library's warning is no message for a person: what fails is reported as a refusal.
+void dropLibraryMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
 
 constexpr const char* kVersion = "Velmo Studio 1.0.0";
 
@@ -64,12 +69,13 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
         out << kVersion << '\n';
         return cli::kExitOk;
     }
+    qInstallMessageHandler(dropLibraryMessage);
     try {
         const auto it = commands().find(args[0]);
         if (it == commands().end()) throw cli::UsageError{"unknown command " + args[0]};
         return it->second({args.begin() + 1, args.end()}, out, err);
     } catch (const cli::UsageError& e) {
-        err << "velmo: " << e.message << "\nTry 'velmo --help'.\n";
+        err << "velmo: " << cli::terminalText(e.message) << "\nTry 'velmo --help'.\n";
         return cli::kExitUsage;
     }
 }

@@ -50,8 +50,85 @@ int parsePageNumber(const std::string& text) {
     return n;
 }
 
+namespace {
+
+// The length of the UTF-8 sequence at the start of `s` and its code point; 0 when the
+// bytes there are not one (a stray byte, an overlong form, a surrogate, past U+10FFFF).
+std::size_t decodeUtf8(std::string_view s, char32_t& cp) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    const unsigned char b = byte(0);
+    std::size_t n = 0;
+    if (b < 0x80) {
+        cp = b;
+        return 1;
+    }
+    if (b >= 0xC2 && b <= 0xDF)
+        n = 2, cp = b & 0x1F;
+    else if (b >= 0xE0 && b <= 0xEF)
+        n = 3, cp = b & 0x0F;
+    else if (b >= 0xF0 && b <= 0xF4)
+        n = 4, cp = b & 0x07;
+    else
+        return 0;
+    if (s.size() < n) return 0;
+    for (std::size_t i = 1; i < n; ++i) {
+        if ((byte(i) & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (byte(i) & 0x3F);
+    }
+    const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < least[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    return n;
+}
+
+bool shownEscaped(char32_t cp) {
+    return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || cp == 0x061C || cp == 0x200E ||
+           cp == 0x200F || (cp >= 0x2028 && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
+}
+
+void appendHex(std::string& out, const char* prefix, unsigned value, int digits) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    out += prefix;
+    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
+        out += hex[(value >> shift) & 15];
+}
+
+}  // namespace
+
+std::string terminalText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    while (!text.empty()) {
+        char32_t cp = 0;
+        const std::size_t n = decodeUtf8(text, cp);
+        if (n == 0) {
+            appendHex(out, "\\x", static_cast<unsigned char>(text[0]), 2);
+            text.remove_prefix(1);
+            continue;
+        }
+        if (!shownEscaped(cp))
+            out.append(text.substr(0, n));
+        else if (cp == '\t')
+            out += "\\t";
+        else if (cp == '\n')
+            out += "\\n";
+        else if (cp == '\r')
+            out += "\\r";
+        else if (cp < 0x80)
+            appendHex(out, "\\x", cp, 2);
+        else
+            appendHex(out, "\\u", cp, 4);
+        text.remove_prefix(n);
+    }
+    return out;
+}
+
+std::string withSentence(std::string reason, std::string_view sentence) {
+    if (!reason.ends_with('.')) reason += '.';
+    return reason + " " + std::string(sentence) + ".";
+}
+
 int refuse(std::ostream& err, const std::string& file, const std::string& reason) {
-    err << "velmo: " << file << ": " << reason << '\n';
+    err << "velmo: " << terminalText(file) << ": " << terminalText(reason) << '\n';
     return kExitRefused;
 }
 

@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velmo::cli {
@@ -35,6 +36,15 @@ Options parseOptions(const std::vector<std::string>& args,
 
 // A 1-based page number; throws UsageError otherwise.
 int parsePageNumber(const std::string& text);
+
+// Text for a terminal, shown as it is except for what a terminal would act on or reorder:
+// control characters as \t, \n, \r or \xHH, C1 controls and direction controls as \uHHHH
+// (and line and paragraph separators, which would break a line), bytes that are not
+// UTF-8 as \xHH.
+std::string terminalText(std::string_view text);
+
+// A reason as it is, ended by a period, then a further sentence.
+std::string withSentence(std::string reason, std::string_view sentence);
 
 // Reports one refused input ("velmo: FILE: reason") and returns status 1.
 int refuse(std::ostream& err, const std::string& file, const std::string& reason);

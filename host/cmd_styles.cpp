@@ -6,34 +6,54 @@
 #include "project/document.hpp"
 #include "project/template_library.hpp"
 
+#include <optional>
 #include <ostream>
 
 namespace velmo::cli {
 
 namespace {
 
-// A record's member for a one-line listing: text as it is, anything else as JSON, and no
-// line breaks or tabs that would split the line.
+// A record's member for a one-line listing: text as it is, anything else as JSON, with
+// tabs, line breaks and whatever else a terminal would act on shown as escapes.
 std::string listField(const Json& record, const char* key) {
     const auto it = record.find(key);
     if (it == record.end()) return {};
-    std::string s = it->is_string() ? it->get<std::string>() : toJsonText(*it);
-    for (char& c : s)
-        if (c == '\t' || c == '\n' || c == '\r') c = ' ';
-    return s;
+    return terminalText(it->is_string() ? it->get<std::string>() : toJsonText(*it));
 }
 
 struct Storage {
-    KvStore store = KvStore::openDefault();
+    explicit Storage(KvStore::Access access) : store(KvStore::openDefault(access)) {}
+    KvStore store;
     std::string where = store.path().empty() ? "local storage" : store.path();
 };
 
+// The library for listing and exporting, read without writing anything; nothing, with the
+// refusal reported, when it cannot be read whole: an empty or partial library would pass
+// for the person's styles.
+std::optional<StoredTemplates> readWhole(Storage& s, std::ostream& err, std::ostream* partial) {
+    if (!s.store.available()) {
+        refuse(err, s.where, s.store.error());
+        return std::nullopt;
+    }
+    StoredTemplates stored = readStoredTemplates(s.store);
+    if (stored.problem.empty()) return stored;
+    if (partial)
+        for (const UserTemplate& t : stored.items)
+            *partial << listField(t.data, "id") << '\t' << listField(t.data, "name") << '\t'
+                     << listField(t.data, "templateId") << '\n';
+    refuse(err, s.where,
+           stored.text ? withSentence(stored.problem, "They are left as they are under " +
+                                                          std::string(kTemplatesKey))
+                       : stored.problem);
+    return std::nullopt;
+}
+
 int list(const Options& o, std::ostream& out, std::ostream& err) {
     if (!o.positional.empty()) throw UsageError{"unexpected argument " + o.positional[0]};
-    Storage s;
-    if (!s.store.available()) return refuse(err, s.where, s.store.error());
-    const UserTemplateLibrary library(s.store);
-    for (const UserTemplate& t : library.items())
+    Storage s(KvStore::Access::Read);
+    const auto stored = readWhole(s, err, &out);
+    if (!stored) return kExitRefused;
+    for (const UserTemplate& t : stored->items)
         out << listField(t.data, "id") << '\t' << listField(t.data, "name") << '\t'
             << listField(t.data, "templateId") << '\n';
     return kExitOk;
@@ -43,10 +63,10 @@ int exportLibrary(const Options& o, std::ostream& err) {
     if (!o.positional.empty()) throw UsageError{"unexpected argument " + o.positional[0]};
     const std::string* path = o.value("-o");
     if (!path) throw UsageError{"styles export needs -o FILE.json"};
-    Storage s;
-    if (!s.store.available()) return refuse(err, s.where, s.store.error());
-    const UserTemplateLibrary library(s.store);
-    return writeOutput(*path, templatesToJson(library.items(), 2), err) ? kExitOk : kExitRefused;
+    Storage s(KvStore::Access::Read);
+    const auto stored = readWhole(s, err, nullptr);
+    if (!stored) return kExitRefused;
+    return writeOutput(*path, templatesToJson(stored->items, 2), err) ? kExitOk : kExitRefused;
 }
 
 int importLibrary(const Options& o, std::ostream& out, std::ostream& err) {
@@ -81,11 +101,11 @@ int importLibrary(const Options& o, std::ostream& out, std::ostream& err) {
         records.push_back(std::move(t));
     }
     if (skipped > 0)
-        err << "velmo: " << file << ": skipped " << skipped
+        err << "velmo: " << terminalText(file) << ": skipped " << skipped
             << (skipped == 1 ? " element that is not a page style\n"
                              : " elements that are not page styles\n");
 
-    Storage s;
+    Storage s(KvStore::Access::ReadWrite);
     if (!s.store.available()) return refuse(err, s.where, s.store.error());
     // Read, append and write as one step, so that another copy's change is not lost.
     KvStore::Transaction step(s.store);
@@ -93,6 +113,12 @@ int importLibrary(const Options& o, std::ostream& out, std::ostream& err) {
     const std::size_t count = records.size();
     if (!step.active() || !library.append(std::move(records)) || !step.commit())
         return refuse(err, s.where, "the styles could not be stored: " + s.store.error());
+    // What could not be read was kept before the library was written over.
+    if (const StorageNotice& notice = library.notice(); !notice.backupKey.empty())
+        err << "velmo: " << terminalText(s.where) << ": "
+            << terminalText(
+                   withSentence(notice.problem, "Their text is kept under " + notice.backupKey))
+            << '\n';
     out << "imported " << count << (count == 1 ? " page style\n" : " page styles\n");
     return kExitOk;
 }

@@ -95,18 +95,41 @@ std::optional<std::string> linkTemporary(int fd, const std::string& folder, Temp
     return osErrorText(EEXIST);
 }
 
+// The name a path ends at once symbolic links are followed; that file need not exist.
+// Nothing, with the reason in `error`, for a loop or a link that cannot be read.
+std::optional<std::string> followLinks(std::string path, int& error) {
+    for (int hops = 0; hops < 40; ++hops) {  // the kernel's own limit
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0) {
+            if (errno == ENOENT) return path;
+            error = errno;
+            return std::nullopt;
+        }
+        if (!S_ISLNK(info.st_mode)) return path;
+        std::string target(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+        if (n < 0 || static_cast<std::size_t>(n) >= target.size()) {
+            error = n < 0 ? errno : ENAMETOOLONG;
+            return std::nullopt;
+        }
+        target.resize(static_cast<std::size_t>(n));
+        path = target.starts_with('/') ? target : folderOf(path) + "/" + target;
+    }
+    error = ELOOP;
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::string> write_file_bytes(const std::string& requested, std::string_view bytes) {
     if (requested.empty()) return osErrorText(ENOENT);
 
-    // Write through a symbolic link to the file it names, as truncating in place would.
-    std::string path = requested;
-    char resolved[PATH_MAX];
-    struct stat linkInfo {};
-    if (::lstat(path.c_str(), &linkInfo) == 0 && S_ISLNK(linkInfo.st_mode) &&
-        ::realpath(path.c_str(), resolved))
-        path = resolved;
+    // Write through a symbolic link to the file it names, as truncating in place would: the
+    // link stays, and a link to a missing file makes that file.
+    int linkError = 0;
+    const auto followed = followLinks(requested, linkError);
+    if (!followed) return osErrorText(linkError);
+    const std::string& path = *followed;
 
     mode_t mode = 0666 & ~currentUmask();
     struct stat info {};

@@ -51,13 +51,106 @@ bool isSafeColor(std::string_view c) {
     return true;
 }
 
+// The length of the UTF-8 sequence at the start of `s` and its code point; 0 when the
+// bytes there are not one (a stray byte, an overlong form, a surrogate, past U+10FFFF).
+std::size_t decodeUtf8(std::string_view s, char32_t& cp) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    const unsigned char b = byte(0);
+    std::size_t n = 0;
+    if (b < 0x80) {
+        cp = b;
+        return 1;
+    }
+    if (b >= 0xC2 && b <= 0xDF)
+        n = 2, cp = b & 0x1F;
+    else if (b >= 0xE0 && b <= 0xEF)
+        n = 3, cp = b & 0x0F;
+    else if (b >= 0xF0 && b <= 0xF4)
+        n = 4, cp = b & 0x07;
+    else
+        return 0;
+    if (s.size() < n) return 0;
+    for (std::size_t i = 1; i < n; ++i) {
+        if ((byte(i) & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (byte(i) & 0x3F);
+    }
+    const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < least[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    return n;
+}
+
+void appendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+constexpr char32_t kReplacement = 0xFFFD;
+constexpr char32_t kPopFormatting = 0x202C, kPopIsolate = 0x2069;
+
+// Text from the file as the page may hold it: valid UTF-8 (stray bytes become U+FFFD), no
+// control characters (line breaks and tabs become spaces, the others U+FFFD), and every
+// direction embedding, override or isolate closed within the text, so that none reorders
+// what follows it; a closing mark without its opening one is dropped.
+std::string cleanText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    std::string open;  // 'e' for an embedding or override, 'i' for an isolate, innermost last
+    const auto close = [&](char kind) {
+        appendUtf8(out, kind == 'i' ? kPopIsolate : kPopFormatting);
+        open.pop_back();
+    };
+    while (!text.empty()) {
+        char32_t cp = 0;
+        std::size_t n = decodeUtf8(text, cp);
+        if (n == 0) n = 1, cp = kReplacement;
+        text.remove_prefix(n);
+        if (cp == '\t' || cp == '\n' || cp == '\r' || cp == '\v' || cp == '\f') {
+            out += ' ';
+        } else if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F)) {
+            appendUtf8(out, kReplacement);
+        } else if ((cp >= 0x202A && cp <= 0x202B) || (cp >= 0x202D && cp <= 0x202E)) {
+            open += 'e';
+            appendUtf8(out, cp);
+        } else if (cp >= 0x2066 && cp <= 0x2068) {
+            open += 'i';
+            appendUtf8(out, cp);
+        } else if (cp == kPopFormatting) {
+            if (!open.empty() && open.back() == 'e') close('e');
+        } else if (cp == kPopIsolate) {
+            // Closes the innermost isolate and what was opened inside it.
+            if (open.find('i') == std::string::npos) continue;
+            while (open.back() != 'i')
+                close('e');
+            close('i');
+        } else {
+            appendUtf8(out, cp);
+        }
+    }
+    while (!open.empty())
+        close(open.back());
+    return out;
+}
+
 // Counts what an Appender would write, so that the document is allocated once: a huge
 // page list would otherwise hold several copies while the text grows.
 struct Counter {
     std::size_t size = 0;
     void put(std::string_view s) { size += s.size(); }
-    void escaped(std::string_view s) {
-        for (char c : s) {
+    void escaped(std::string_view text) {
+        for (char c : cleanText(text)) {
             switch (c) {
                 case '&':
                     size += 5;
@@ -79,10 +172,10 @@ struct Counter {
 struct Appender {
     std::string& out;
     void put(std::string_view s) { out += s; }
-    void escaped(std::string_view s) {
+    void escaped(std::string_view text) {
         // One pass gives the same text as the four replacements in turn, since none of them
         // brings in a character that a later one replaces.
-        for (char c : s) {
+        for (char c : cleanText(text)) {
             switch (c) {
                 case '&':
                     out += "&amp;";
@@ -104,16 +197,18 @@ struct Appender {
 };
 
 template <class Sink>
-void writeDocument(Sink& s, std::string_view title, std::span<const VlmoPage> pages) {
+void writeDocument(Sink& s, std::string_view title, std::span<const VlmoPage> pages,
+                   std::size_t morePages) {
+    const std::size_t count = pages.size() + morePages;
     s.put("<!doctype html><html><head><meta charset=\"utf-8\">\n<style>\n");
     s.put(kStyleSheet);
     s.put("</style></head>\n<body>\n  <header><span class=\"mark\"></span><h1>");
     s.escaped(title);
     s.put("</h1></header>\n  <div class=\"sub\">Velmo Studio · ");
-    s.put(std::to_string(pages.size()));
-    s.put(pages.size() == 1 ? " página" : " páginas");
+    s.put(std::to_string(count));
+    s.put(count == 1 ? " página" : " páginas");
     s.put("</div>\n  <ul>");
-    if (pages.empty()) s.put("<li class=\"empty\">Cuaderno vacío</li>");
+    if (count == 0) s.put("<li class=\"empty\">Cuaderno vacío</li>");
     char number[24];
     for (std::size_t i = 0; i < pages.size(); ++i) {
         const int n = std::snprintf(number, sizeof number, "%02zu", i + 1);
@@ -124,6 +219,12 @@ void writeDocument(Sink& s, std::string_view title, std::span<const VlmoPage> pa
         s.put("</span>\n    <span class=\"ink\" style=\"background:");
         s.escaped(pageInk(pages[i]));
         s.put("\"></span>\n  </li>");
+    }
+    // The closing row takes the look of the empty notebook's row: the style sheet stays.
+    if (morePages > 0) {
+        s.put("<li class=\"empty\">y ");
+        s.put(std::to_string(morePages));
+        s.put(morePages == 1 ? " página más</li>" : " páginas más</li>");
     }
     s.put("</ul>\n</body></html>");
 }
@@ -159,13 +260,14 @@ std::string_view pageInk(const VlmoPage& page) {
     return kDefaultInk;
 }
 
-std::string buildPreviewDocument(std::string_view title, std::span<const VlmoPage> pages) {
+std::string buildPreviewDocument(std::string_view title, std::span<const VlmoPage> pages,
+                                 std::size_t morePages) {
     Counter counter;
-    writeDocument(counter, title, pages);
+    writeDocument(counter, title, pages, morePages);
     std::string out;
     out.reserve(counter.size);
     Appender appender{out};
-    writeDocument(appender, title, pages);
+    writeDocument(appender, title, pages, morePages);
     return out;
 }
 

@@ -11,7 +11,9 @@ namespace velmo::quicklook {
 
 inline constexpr std::string_view kDefaultInk = "#7AA5D2";
 
-// Replaces, in this order, & < > and " by their character references.
+// Text from the file for the document: made valid UTF-8 without control characters, its
+// direction controls closed within it (see cleanText), then with & < > and " replaced, in
+// this order, by their character references.
 std::string escapeHtml(std::string_view text);
 
 // The title: the project's name when it has one (white space counts), otherwise the
@@ -26,7 +28,9 @@ std::string_view pageLabel(const VlmoPage& page);
 // six hexadecimal digits shows the default ink.
 std::string_view pageInk(const VlmoPage& page);
 
-// The whole document for a title and the pages in file order.
-std::string buildPreviewDocument(std::string_view title, std::span<const VlmoPage> pages);
+// The whole document for a title and the pages in file order. `morePages` pages after
+// those are counted in the header and named in one closing row.
+std::string buildPreviewDocument(std::string_view title, std::span<const VlmoPage> pages,
+                                 std::size_t morePages = 0);
 
 }  // namespace velmo::quicklook

@@ -30,48 +30,46 @@ class FileDescriptor {
 
 }  // namespace
 
-std::string readPreviewData(const std::string& path, std::size_t limit) {
+std::optional<VlmoDoc> decodePreviewFile(const std::string& path, std::size_t limit) {
     // Non-blocking, so that opening a FIFO does not wait for a writer; it is refused below.
     const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (file.get() < 0) return {};
+    if (file.get() < 0) return std::nullopt;
     struct stat info {};
     // Devices and pipes may never end; only regular files have a size to check.
-    if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
-    if (static_cast<std::uintmax_t>(info.st_size) > limit) return {};
-
-    std::string data(static_cast<std::size_t>(info.st_size), '\0');
-    std::size_t filled = 0;
-    for (;;) {
-        // The file may have grown since: read one byte past the limit to notice.
-        if (filled == data.size()) {
-            if (data.size() > limit) return {};
-            data.resize(std::min(limit + 1, data.size() + (std::size_t{1} << 16)));
+    if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    if (static_cast<std::uintmax_t>(info.st_size) > limit) return std::nullopt;
+    // The file may grow while it is read: past the limit, reading fails.
+    std::size_t total = 0;
+    return decodeVlmoStream([&](char* buffer, std::size_t size) -> long {
+        for (;;) {
+            const ssize_t n = ::read(file.get(), buffer, std::min(size, limit + 1 - total));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return -1;
+            total += static_cast<std::size_t>(n);
+            return total > limit ? -1 : static_cast<long>(n);
         }
-        const ssize_t n = ::read(file.get(), data.data() + filled, data.size() - filled);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return {};
-        }
-        if (n == 0) break;
-        filled += static_cast<std::size_t>(n);
-    }
-    if (filled > limit) return {};
-    data.resize(filled);
-    return data;
+    });
 }
 
-std::string previewFromData(std::string_view data, std::string_view fileLocation) {
-    const std::optional<VlmoDoc> doc = decodeVlmoDoc(data);
+namespace {
+
+std::string previewOf(const std::optional<VlmoDoc>& doc, std::string_view fileLocation) {
     std::span<const VlmoPage> pages;
     if (doc && doc->pages) pages = *doc->pages;
-    return buildPreviewDocument(previewTitle(doc, fileLocation), pages);
+    return buildPreviewDocument(previewTitle(doc, fileLocation), pages, doc ? doc->morePages : 0);
+}
+
+}  // namespace
+
+std::string previewFromData(std::string_view data, std::string_view fileLocation) {
+    return previewOf(decodeVlmoDoc(data), fileLocation);
 }
 
 PreviewReply PreviewProvider::providePreview(const PreviewRequest& request) const {
     PreviewReply reply;
     reply.contentType = ContentType::html;
     reply.preferredContentSize = {760, 560};
-    reply.data = previewFromData(readPreviewData(request.fileLocation), request.fileLocation);
+    reply.data = previewOf(decodePreviewFile(request.fileLocation), request.fileLocation);
     return reply;
 }
 

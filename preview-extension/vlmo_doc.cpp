@@ -2,6 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <iterator>
+
 namespace velmo::quicklook {
 
 namespace {
@@ -47,7 +50,15 @@ class Decoder {
         if (skipping_) return open();
         if (depth_ == 0) return open();
         if (depth_ == kPageList) {
-            doc.pages->emplace_back();
+            // Pages past the listed ones are checked as strictly, then counted.
+            if (doc.pages->size() < kMaxListedPages) {
+                doc.pages->emplace_back();
+                page_ = &doc.pages->back();
+            } else {
+                ++doc.morePages;
+                unlisted_ = {};
+                page_ = &unlisted_;
+            }
             return open();
         }
         return field_ == Field::none && startSkipping();
@@ -57,6 +68,7 @@ class Decoder {
         if (skipping_) return open();
         if (depth_ == kDocument && field_ == Field::pages) {
             doc.pages.emplace();  // a repeated member replaces the earlier one
+            doc.morePages = 0;
             return open();
         }
         if (depth_ == kDocument || depth_ == kPage) return field_ == Field::none && startSkipping();
@@ -87,25 +99,26 @@ class Decoder {
                 case Field::pages:
                     if (kind != Kind::null) return false;
                     doc.pages.reset();
+                    doc.morePages = 0;
                     return true;
                 case Field::filename:
                     slot = &doc.filename;
                     break;
                 case Field::templateId:
-                    slot = &doc.pages->back().templateId;
+                    slot = &page_->templateId;
                     break;
                 case Field::name:
-                    slot = &doc.pages->back().name;
+                    slot = &page_->name;
                     break;
                 case Field::color:
-                    slot = &doc.pages->back().color;
+                    slot = &page_->color;
                     break;
             }
             if (kind == Kind::other) return false;
             if (kind == Kind::null)
                 slot->reset();
             else
-                *slot = std::move(*text);
+                *slot = kept(std::move(*text));
             return true;
         }
         return false;  // a top level that is not an object, or a page that is not one
@@ -128,22 +141,137 @@ class Decoder {
         return true;
     }
 
+    // At most kMaxFieldBytes of a text, cut before a UTF-8 sequence (the reader has checked
+    // the encoding), then "…".
+    static std::string kept(std::string text) {
+        if (text.size() <= kMaxFieldBytes) return text;
+        std::size_t end = kMaxFieldBytes;
+        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+            --end;
+        return text.substr(0, end) + "…";
+    }
+
     std::size_t depth_ = 0;
     bool skipping_ = false;
     std::size_t skipFrom_ = 0;
     Field field_ = Field::none;
+    VlmoPage* page_ = nullptr;  // the page whose members are read
+    VlmoPage unlisted_;         // where those of an unlisted page go
+};
+
+// Watches the bytes go by for a string or a number longer than kMaxTokenBytes: the JSON
+// reader would hold it twice over, however little of it is kept.
+class TokenGuard {
+  public:
+    // False once a token has run too long.
+    bool accept(char c) {
+        if (inString_) {
+            if (escaped_)
+                escaped_ = false;
+            else if (c == '\\')
+                escaped_ = true;
+            else if (c == '"')
+                inString_ = false, run_ = 0;
+            return !inString_ || ++run_ <= kMaxTokenBytes;
+        }
+        if (c == '"') {
+            inString_ = true, run_ = 0;
+            return true;
+        }
+        const bool numeric =
+            (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+        run_ = numeric ? run_ + 1 : 0;
+        return run_ <= kMaxTokenBytes;
+    }
+
+  private:
+    std::size_t run_ = 0;
+    bool inString_ = false, escaped_ = false;
+};
+
+// The bytes of a stream, block by block, for the JSON reader; they end early where a read
+// fails or a token runs too long, which counts as a failure.
+class BlockSource {
+  public:
+    explicit BlockSource(const ReadBlock& read) : read_(read) {}
+
+    bool next(char& c) {
+        if (pos_ == len_) {
+            if (ended_) return false;
+            const long n = read_(buffer_, sizeof buffer_);
+            if (n <= 0) {
+                ended_ = true;
+                failed_ = n < 0;
+                return false;
+            }
+            pos_ = 0;
+            len_ = static_cast<std::size_t>(n);
+        }
+        c = buffer_[pos_++];
+        if (guard_.accept(c)) return true;
+        ended_ = failed_ = true;
+        pos_ = len_;
+        return false;
+    }
+    bool failed() const { return failed_; }
+
+  private:
+    const ReadBlock& read_;
+    char buffer_[1 << 16];
+    std::size_t pos_ = 0, len_ = 0;
+    bool ended_ = false, failed_ = false;
+    TokenGuard guard_;
+};
+
+// An input iterator over a BlockSource; the default one is the end.
+class ByteIterator {
+  public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = const char&;
+
+    ByteIterator() = default;
+    explicit ByteIterator(BlockSource* source) : source_(source) { ++*this; }
+    reference operator*() const { return c_; }
+    ByteIterator& operator++() {
+        if (source_ && !source_->next(c_)) source_ = nullptr;
+        return *this;
+    }
+    ByteIterator operator++(int) {
+        ByteIterator before = *this;
+        ++*this;
+        return before;
+    }
+    bool operator==(const ByteIterator& other) const { return source_ == other.source_; }
+
+  private:
+    BlockSource* source_ = nullptr;
+    char c_ = 0;
 };
 
 }  // namespace
 
-std::optional<VlmoDoc> decodeVlmoDoc(std::string_view data) {
+std::optional<VlmoDoc> decodeVlmoStream(const ReadBlock& read) {
+    BlockSource source(read);
     Decoder decoder;
     try {
-        if (!json::sax_parse(data.begin(), data.end(), &decoder)) return std::nullopt;
+        if (!json::sax_parse(ByteIterator(&source), ByteIterator(), &decoder)) return std::nullopt;
     } catch (const json::exception&) {
         return std::nullopt;
     }
+    if (source.failed()) return std::nullopt;
     return std::move(decoder.doc);
+}
+
+std::optional<VlmoDoc> decodeVlmoDoc(std::string_view data) {
+    return decodeVlmoStream([&data](char* buffer, std::size_t size) {
+        const std::size_t n = std::min(size, data.size());
+        data.copy(buffer, n);
+        data.remove_prefix(n);
+        return static_cast<long>(n);
+    });
 }
 
 }  // namespace velmo::quicklook

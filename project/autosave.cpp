@@ -8,10 +8,34 @@ std::optional<std::string> readAutosaveText(KvStore& storage) {
     return storage.getMovingLegacy(kAutosaveKey, kLegacyAutosaveKey);
 }
 
+KvStore::Lookup lookupAutosaveText(KvStore& storage, std::string& text) {
+    return storage.lookupMovingLegacy(kAutosaveKey, kLegacyAutosaveKey, text);
+}
+
+AutosaveRead readAutosaveAtStartup(KvStore& storage) {
+    AutosaveRead read;
+    std::string text;
+    switch (lookupAutosaveText(storage, text)) {
+        case KvStore::Lookup::Absent:
+            return read;
+        case KvStore::Lookup::Failed:
+            read.notice.problem = storage.error();
+            return read;
+        case KvStore::Lookup::Found:
+            break;
+    }
+    auto parsed = projectFromJson(text);
+    if (parsed.project) {
+        read.project = std::move(parsed.project);
+        return read;
+    }
+    read.notice.problem = "the autosaved project cannot be read: " + parsed.error;
+    read.notice.backupKey = storage.keepBackup(kAutosaveKey, text).value_or("");
+    return read;
+}
+
 std::optional<Project> readAutosave(KvStore& storage) {
-    const auto text = readAutosaveText(storage);
-    if (!text) return std::nullopt;
-    return projectFromJson(*text).project;
+    return readAutosaveAtStartup(storage).project;
 }
 
 bool writeAutosave(KvStore& storage, const std::string& projectName,

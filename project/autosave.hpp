@@ -20,12 +20,25 @@ inline constexpr std::string_view kAutosaveKey = "velmo.project";
 // Where an earlier release kept it; moved over once.
 inline constexpr std::string_view kLegacyAutosaveKey = "feldra.project";
 
-// The stored document text, after moving a legacy entry over when there is no current one.
-// Nothing when nothing is stored or the storage fails.
+// The stored document text, after moving a legacy entry over when there is no current one
+// (where the storage can be written). Nothing when nothing is stored or the storage fails.
 std::optional<std::string> readAutosaveText(KvStore& storage);
+// The same, telling a failing storage (the reason in storage.error()) from nothing stored.
+KvStore::Lookup lookupAutosaveText(KvStore& storage, std::string& text);
 
-// The stored project; nothing when none is stored, it is not a valid project, or the
-// storage fails. The store's start-up takes the start-up preset then.
+struct AutosaveRead {
+    std::optional<Project> project;
+    // When the stored entry could not be used: why, and where its text was kept.
+    StorageNotice notice;
+};
+
+// The stored project, read at start-up; nothing when none is stored, it is not a valid
+// project, or the storage fails, and the store's start-up takes the start-up preset then.
+// Since the autosave installed next writes over the entry, text that is not a valid project
+// is first kept under a backup key (see KvStore::keepBackup); the notice says so, for the
+// editor to tell the person once.
+AutosaveRead readAutosaveAtStartup(KvStore& storage);
+// readAutosaveAtStartup without the notice.
 std::optional<Project> readAutosave(KvStore& storage);
 
 // Stores the project document. A refusing storage is not an error for the editor (the next

@@ -16,17 +16,33 @@ namespace velmo {
 // ~/.local/share/velmo. Nothing when no home folder is known.
 std::optional<std::string> dataFolder();
 
+// What a reader tells the person about a stored entry it could not use, once.
+struct StorageNotice {
+    std::string problem;    // why, in a person's words; empty when all was well
+    std::string backupKey;  // where the entry's text was kept before anything replaced it;
+                            // empty when there was no text or the storage refused the copy
+    bool operator==(const StorageNotice&) const = default;
+};
+
 class KvStore {
   public:
     // How hard a commit works to survive a power cut. Either way a killed or crashed
     // process loses nothing it committed.
     enum class Sync { Normal, Full };
 
-    // Opens the database file, creating it and its table when missing. A store that cannot
-    // be opened is unavailable: it reads as empty and refuses every write.
-    explicit KvStore(const std::string& path, Sync sync = Sync::Normal);
-    // storage.db in dataFolder(), the folder made when missing.
-    static KvStore openDefault();
+    // How much a store may change on disk. ReadWrite makes the file and its table when
+    // missing. Read makes nothing: a missing file reads as empty, and a file that cannot be
+    // written (in a read-only folder, say) is read as it is; writes go through only where
+    // the file can be written.
+    enum class Access { ReadWrite, Read };
+
+    // Opens the database file. Anything but a regular file (a device, a pipe, a link to
+    // one) is refused untouched, and nothing is made beside it. A store that cannot be
+    // opened is unavailable: it reads as empty, refuses every write and says why in error().
+    explicit KvStore(const std::string& path, Sync sync = Sync::Normal,
+                     Access access = Access::ReadWrite);
+    // storage.db in dataFolder(); for ReadWrite the folder is made when missing.
+    static KvStore openDefault(Access access = Access::ReadWrite);
 
     ~KvStore();
     KvStore(KvStore&&) noexcept;
@@ -34,10 +50,17 @@ class KvStore {
     KvStore(const KvStore&) = delete;
     KvStore& operator=(const KvStore&) = delete;
 
-    bool available() const { return db_ != nullptr; }
+    // Whether the store can be read: it was opened, or there is no file to read yet.
+    bool available() const { return db_ != nullptr || nothingStored_; }
     const std::string& path() const { return path_; }  // empty when no folder is known
-    // Why the store is unavailable, or why the last operation failed.
+    // Why the store is unavailable, or why the last operation failed, in a person's words
+    // ("cannot read the storage: the file is damaged").
     const std::string& error() const { return error_; }
+
+    enum class Lookup { Found, Absent, Failed };
+    // Reads the value under `key` into `value`. Failed, with the reason in error(), when
+    // the storage cannot be read: a damaged file is never taken for an empty one.
+    Lookup lookup(std::string_view key, std::string& value);
 
     // The value under `key`; nothing when absent or when the storage fails.
     std::optional<std::string> get(std::string_view key);
@@ -50,6 +73,14 @@ class KvStore {
     // value, that value is first moved under `key`, in one transaction, and returned.
     // Nothing when neither holds text or the storage fails.
     std::optional<std::string> getMovingLegacy(std::string_view key, std::string_view legacyKey);
+    // The same, telling a failure apart from nothing stored. Where the move cannot be
+    // written, the legacy value is read where it is.
+    Lookup lookupMovingLegacy(std::string_view key, std::string_view legacyKey, std::string& value);
+
+    // Keeps `text` under "<key>.backup.N", the lowest N not yet used, or under the backup
+    // of that key that already holds the same text. Returns the backup's key; nothing when
+    // the storage refused.
+    std::optional<std::string> keepBackup(std::string_view key, std::string_view text);
 
     // Groups reads and writes so that no other connection writes in between; rolled back
     // unless committed. Nests.
@@ -75,21 +106,22 @@ class KvStore {
         void operator()(sqlite3_stmt* stmt) const;
     };
     using Statement = std::unique_ptr<sqlite3_stmt, StmtFinalize>;
-    enum class Lookup { Found, Absent, Failed };
 
     KvStore() = default;
-    bool open(Sync sync);
-    bool exec(const char* sql);
-    bool prepare(Statement& stmt, const char* sql);
-    bool fail(const char* what);
-    Lookup lookup(std::string_view key, std::string& value);
+    bool open(Sync sync, Access access);
+    bool openForReading();
+    bool exec(const char* sql, const char* action);
+    bool prepare(Statement& stmt, const char* sql, const char* action);
+    bool fail(const char* action);
+    bool readOnly() const;
     bool run(sqlite3_stmt* stmt, std::string_view key, const std::string_view* value);
 
     std::unique_ptr<sqlite3, DbClose> db_;
     Statement get_, set_, remove_;
     std::string path_;
     std::string error_;
-    int depth_ = 0;  // open transactions
+    int depth_ = 0;               // open transactions
+    bool nothingStored_ = false;  // opened for reading where there is no file or table yet
 };
 
 }  // namespace velmo

@@ -48,18 +48,57 @@ bool isUserTemplateRecord(const Json& value) {
     return it != value.end() && it->is_string();
 }
 
-std::vector<UserTemplate> templatesFromJson(std::string_view text, std::size_t* dropped) {
+namespace {
+
+// The records of stored text, and why it cannot be read whole.
+std::vector<UserTemplate> readRecords(std::string_view text, std::string& problem,
+                                      std::size_t* dropped = nullptr) {
     std::vector<UserTemplate> items;
-    if (dropped) *dropped = 0;
-    auto list = parseJson(text);
-    if (!list || !list->is_array()) return items;
-    for (auto& element : *list) {
-        if (isUserTemplateRecord(element))
-            items.push_back(UserTemplate{std::move(element)});
-        else if (dropped)
-            ++*dropped;
+    std::size_t left = 0;
+    std::string error;
+    auto list = parseJson(text, &error);
+    if (!list) {
+        problem = "the saved page styles cannot be read: " + error;
+    } else if (!list->is_array()) {
+        problem = "the saved page styles cannot be read: they are not a list";
+    } else {
+        for (auto& element : *list) {
+            if (isUserTemplateRecord(element))
+                items.push_back(UserTemplate{std::move(element)});
+            else
+                ++left;
+        }
+        if (left > 0)
+            problem = "the saved page styles hold " + std::to_string(left) +
+                      (left == 1 ? " entry that is not a page style"
+                                 : " entries that are not page styles");
     }
+    if (dropped) *dropped = left;
     return items;
+}
+
+}  // namespace
+
+std::vector<UserTemplate> templatesFromJson(std::string_view text, std::size_t* dropped) {
+    std::string problem;
+    return readRecords(text, problem, dropped);
+}
+
+StoredTemplates readStoredTemplates(KvStore& storage) {
+    StoredTemplates stored;
+    std::string text;
+    switch (storage.lookupMovingLegacy(kTemplatesKey, kLegacyTemplatesKey, text)) {
+        case KvStore::Lookup::Absent:
+            return stored;
+        case KvStore::Lookup::Failed:
+            stored.problem = storage.error();
+            return stored;
+        case KvStore::Lookup::Found:
+            break;
+    }
+    stored.items = readRecords(text, stored.problem);
+    stored.text = std::move(text);
+    return stored;
 }
 
 std::string templatesToJson(const std::vector<UserTemplate>& items, int indent) {
@@ -70,8 +109,12 @@ std::string templatesToJson(const std::vector<UserTemplate>& items, int indent) 
 }
 
 UserTemplateLibrary::UserTemplateLibrary(KvStore& storage) : storage_(storage) {
-    if (const auto text = storage_.getMovingLegacy(kTemplatesKey, kLegacyTemplatesKey))
-        items_ = templatesFromJson(*text);
+    StoredTemplates stored = readStoredTemplates(storage_);
+    items_ = std::move(stored.items);
+    notice_.problem = std::move(stored.problem);
+    // Kept now, so that the person can be told where; store() checks again before writing.
+    if (!notice_.problem.empty() && stored.text)
+        notice_.backupKey = storage_.keepBackup(kTemplatesKey, *stored.text).value_or("");
 }
 
 void UserTemplateLibrary::save(const std::string& name, const Page& page) {
@@ -101,7 +144,27 @@ bool UserTemplateLibrary::append(std::vector<UserTemplate> records) {
 }
 
 bool UserTemplateLibrary::store() {
-    return storage_.set(kTemplatesKey, templatesToJson(items_));
+    // Whatever is stored now (another copy may have written since loading) is replaced only
+    // once it could be read whole or has been kept.
+    KvStore::Transaction step(storage_);
+    if (!step.active()) return false;
+    std::string current;
+    switch (storage_.lookup(kTemplatesKey, current)) {
+        case KvStore::Lookup::Failed:
+            return false;
+        case KvStore::Lookup::Found: {
+            std::string problem;
+            if (!current.empty()) readRecords(current, problem);
+            if (problem.empty()) break;
+            const auto key = storage_.keepBackup(kTemplatesKey, current);
+            if (!key) return false;
+            if (notice_.backupKey.empty()) notice_.backupKey = *key;
+            break;
+        }
+        case KvStore::Lookup::Absent:
+            break;
+    }
+    return storage_.set(kTemplatesKey, templatesToJson(items_)) && step.commit();
 }
 
 void UserTemplateLibrary::changed() {

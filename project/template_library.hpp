@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,21 +50,37 @@ std::vector<UserTemplate> templatesFromJson(std::string_view text, std::size_t* 
 // The records as one JSON array: compact as stored (indent 0) or indented.
 std::string templatesToJson(const std::vector<UserTemplate>& items, int indent = 0);
 
+struct StoredTemplates {
+    std::vector<UserTemplate> items;  // the records that could be read
+    // Why the entry could not be read whole: the storage failed, or its text is not JSON,
+    // not a list, or holds elements that are not records. Empty when all was well.
+    std::string problem;
+    std::optional<std::string> text;  // the stored text, when there was one
+};
+
+// The stored library, moving an entry of an earlier release over first where the storage
+// can be written; nothing else is written.
+StoredTemplates readStoredTemplates(KvStore& storage);
+
 class UserTemplateLibrary {
   public:
     using Observer = std::function<void()>;
 
     // Loads the library, moving an entry of an earlier release over first. A storage that
-    // cannot be read gives an empty library that works in memory.
+    // cannot be read gives an empty library that works in memory. Stored text that cannot
+    // be read whole is kept under a backup key (see KvStore::keepBackup) before anything
+    // replaces it; notice() says so, for the editor to tell the person once.
     explicit UserTemplateLibrary(KvStore& storage);
 
     const std::vector<UserTemplate>& items() const { return items_; }
+    const StorageNotice& notice() const { return notice_; }
 
     // Appends a record of the page (see makeUserTemplate), then stores the library.
     void save(const std::string& name, const Page& page);
     // Removes every record with this id, then stores the library, changed or not.
     void remove(const std::string& id);
     // Appends records as given, then stores the library; true when the storage took it.
+    // Nothing is stored over an entry the storage cannot read.
     bool append(std::vector<UserTemplate> records);
 
     // Observers are called after every change of `items`.
@@ -77,6 +94,7 @@ class UserTemplateLibrary {
 
     KvStore& storage_;
     std::vector<UserTemplate> items_;
+    StorageNotice notice_;
     ObserverList<> observers_;
 };
 

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <exception>
+#include <new>
 #include <unordered_map>
 
 namespace velmo {
@@ -19,7 +20,7 @@ std::string drawingKey(const Page& page, const PageBuild& b) {
     if (!b.tmpl) return key + "\nunknown";
     key += '\n' + b.tmpl->id + '\n' + toJsonText(b.params) + '\n' + b.ink + '\n' +
            formatNumber(b.weight) + '\n';
-    if (pdfPaintsPaper(page)) key += page.paper();
+    if (pdfPaintsPaper(page)) key += *paperFill(page);
     return key;
 }
 
@@ -57,8 +58,8 @@ void drawPrimitivesToPdf(PdfWriter& writer, const Primitives& primitives, const 
 }
 
 bool pdfPaintsPaper(const Page& page) {
-    const std::string paper = asciiLower(page.paper());
-    return paper != "#ffffff" && paper != "transparent";
+    const auto paper = paperFill(page);
+    return paper && asciiLower(*paper) != "#ffffff";
 }
 
 PdfOutput pdfDocument(const std::vector<Page>& pages) {
@@ -92,15 +93,18 @@ PdfOutput pdfDocument(const std::vector<Page>& pages) {
                 return result;
             }
             if (pdfPaintsPaper(page)) {
-                writer->setFillColor(parseHexColor(page.paper()));
+                writer->setFillColor(parseHexColor(*paperFill(page)));
                 writer->rectangle(0, 0, w, h, PdfStyle::Fill);
             }
             drawPrimitivesToPdf(*writer, *prims, b.ink, b.weight);
         }
         return writer->output();
-    } catch (const std::exception& e) {
-        // Out of memory or a compression failure: no document rather than part of one.
-        result.error = e.what();
+    } catch (const std::bad_alloc&) {
+        // No document rather than part of one.
+        result.error = "there is not enough memory to build the PDF";
+        return result;
+    } catch (const std::exception&) {
+        result.error = "the PDF could not be built";
         return result;
     }
 }

@@ -17,7 +17,7 @@ void drawPrimitivesToPdf(PdfWriter& writer, const Primitives& primitives, const 
                          double weight);
 
 // Whether the paper colour is painted: not for white or "transparent" in any letter case
-// (a page without a usable `bg` reads as white).
+// (a page without a usable `bg`, or one that is not a colour, reads as white).
 bool pdfPaintsPaper(const Page& page);
 
 // The whole document; nothing, with a message naming the page, when a page is too dense

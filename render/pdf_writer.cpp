@@ -10,6 +10,7 @@
 #include <cmath>
 #include <exception>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <unordered_map>
 #include <vector>
@@ -365,8 +366,11 @@ PdfOutput PdfWriter::output() {
         writer.write();
         const auto buffer = writer.getBufferSharedPointer();
         result.bytes.emplace(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
-    } catch (const std::exception& e) {
-        result.error = e.what();
+    } catch (const std::bad_alloc&) {
+        result.error = "there is not enough memory to write the PDF";
+    } catch (const std::exception&) {
+        // The library's own text means nothing to a person.
+        result.error = "the PDF could not be written";
     }
     return result;
 }

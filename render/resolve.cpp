@@ -1,5 +1,7 @@
 #include "render/resolve.hpp"
 
+#include "engine/text.hpp"
+
 #include <type_traits>
 #include <variant>
 
@@ -7,18 +9,41 @@ namespace velmo {
 
 namespace {
 
+bool isHexColor(std::string_view text) {
+    if (text.size() != 7 || text[0] != '#') return false;
+    for (const char c : text.substr(1))
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')))
+            return false;
+    return true;
+}
+
+std::string colorOr(const std::optional<std::string>& field, const std::string& ink) {
+    return field ? checkedColor(*field, ink) : ink;
+}
+
 // Circles and rectangles share their styling: a fill replaces the outline.
 template <class Shape>
 void resolveShapeStyle(ResolvedElement& e, const Shape& s, const std::string& ink, double weight) {
     e.filled = s.fill.has_value();
-    e.colorText = e.filled ? *s.fill : s.stroke.value_or(ink);
+    e.colorText = e.filled ? colorOr(s.fill, ink) : colorOr(s.stroke, ink);
     e.width = s.weight.value_or(weight);
 }
 
 }  // namespace
 
-std::optional<ResolvedElement> resolvePrimitive(const Primitive& primitive, const std::string& ink,
-                                                double weight) {
+std::string checkedColor(std::string_view text, std::string_view fallback) {
+    return std::string(isHexColor(text) ? text : fallback);
+}
+
+std::optional<std::string> paperFill(const Page& page) {
+    const std::string paper = page.paper();
+    if (asciiLower(paper) == "transparent") return std::nullopt;
+    return checkedColor(paper, kDefaultPaper);
+}
+
+std::optional<ResolvedElement> resolvePrimitive(const Primitive& primitive,
+                                                const std::string& pageInk, double weight) {
+    const std::string ink = checkedColor(pageInk, kDefaultInk);
     ResolvedElement e;
     const bool drawable = std::visit(
         [&](const auto& p) {
@@ -26,7 +51,7 @@ std::optional<ResolvedElement> resolvePrimitive(const Primitive& primitive, cons
             if constexpr (std::is_same_v<T, Line>) {
                 e.kind = ElementKind::Line;
                 e.geometry = {p.x1, p.y1, p.x2, p.y2};
-                e.colorText = p.color.value_or(ink);
+                e.colorText = colorOr(p.color, ink);
                 e.width = p.weight.value_or(weight);
                 e.opacity = p.opacity.value_or(1.0);
                 e.dash = p.dash;

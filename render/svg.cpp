@@ -109,7 +109,7 @@ std::optional<std::string> pageSvg(const Page& page) {
     out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w + "mm\" height=\"" + h +
            "mm\" viewBox=\"0 0 " + w + " " + h + "\">\n";
     out += "<rect x=\"0\" y=\"0\" width=\"" + w + "\" height=\"" + h + "\"";
-    attr(out, "fill", page.paper());
+    attr(out, "fill", paperFill(page).value_or("none"));
     out += " stroke=\"none\"/>\n";
     out += primitiveLayerSvg(resolvePrimitives(*prims, page.ink(), page.lineWeight()));
     out += "</svg>\n";

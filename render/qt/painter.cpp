@@ -1,7 +1,5 @@
 #include "render/qt/painter.hpp"
 
-#include "engine/text.hpp"
-
 #include <QBuffer>
 #include <QPaintEngine>
 #include <QPen>
@@ -43,9 +41,14 @@ bool visibleIn(const ResolvedElement& e, const QRectF& visible) {
            b.top() <= visible.bottom() && b.bottom() >= visible.top();
 }
 
+// Qt refuses wider pens (with a warning, keeping a width of 1). A stroke this wide already
+// covers every pixel within 16,383 of its line: for a line that crosses the page, all of
+// any page image up to A4 at 1100 dpi, where a wider one draws the same.
+constexpr double kMaxPenWidthPx = 32767;
+
 // SVG draws no stroke of zero width; neither does the preview.
 QPen strokePen(const ResolvedElement& e, double scale) {
-    const double width = e.width * scale;
+    const double width = std::min(e.width * scale, kMaxPenWidthPx);
     if (!(width > 0)) return QPen(Qt::NoPen);
     QPen pen(toQColor(e.color, e.kind == ElementKind::Line ? e.opacity : 1.0));
     pen.setWidthF(width);
@@ -179,7 +182,7 @@ void paintElements(QPainter& painter, const std::vector<ResolvedElement>& elemen
         if (first.kind == ElementKind::Line && !first.dash) {
             // Horizontal and vertical lines with butt caps are exactly rectangles, which
             // the raster engine fills in half the time it strokes them.
-            const double w = first.width;
+            const double w = std::min(first.width, kMaxPenWidthPx / scale);
             const bool asRects = w > 0 && toPixels;
             const QColor color = toQColor(first.color, first.opacity);
             lines.clear();
@@ -222,8 +225,8 @@ void paintElements(QPainter& painter, const std::vector<ResolvedElement>& elemen
 }
 
 QColor paperColor(const Page& page) {
-    if (asciiLower(page.paper()) == "transparent") return Qt::transparent;
-    return toQColor(parseHexColor(page.paper()));
+    const auto paper = paperFill(page);
+    return paper ? toQColor(parseHexColor(*paper)) : QColor(Qt::transparent);
 }
 
 void paintPageThumbnail(QPainter& painter, const Page& page, const QRectF& box) {

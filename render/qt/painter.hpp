@@ -26,7 +26,7 @@ inline constexpr double kThumbnailWeightFactor = 2.2;
 void paintElements(QPainter& painter, const std::vector<ResolvedElement>& elements, double scale,
                    const QRectF& visible);
 
-// The sheet's colour: the page's paper, or transparent for "transparent" in any letter case.
+// The sheet's colour: the page's paper (see paperFill), or transparent.
 QColor paperColor(const Page& page);
 
 // PageThumbnail: the whole page scaled uniformly to fit `box` and centred in it, the sheet

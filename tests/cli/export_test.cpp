@@ -176,6 +176,63 @@ TEST(Export, PdfPagesLookLikeTheirSvgForEveryTemplate) {
     }
 }
 
+TEST(Export, ColoursDrawAlikeInEveryFormatAndReachNothingOutsideTheFile) {
+    // Colours that are not "#" and six hexadecimal digits ("red", a paint server on the
+    // network, a word for paper) and lower-case hexadecimal ones.
+    TempDir dir;
+    const std::string project = std::string(VELMO_FIXTURES) + "/odd-colours.vlmo";
+    const std::string pdf = dir / "all.pdf";
+    ASSERT_EQ(velmo({"export", project, "-o", pdf}).status, 0);
+    const std::string pdfText = readFile(pdf);
+    EXPECT_EQ(pdfText.find("/URI"), std::string::npos);
+    for (const std::string n : {"1", "2", "3"}) {
+        SCOPED_TRACE("page " + n);
+        const std::string svg = dir / (n + ".svg"), png = dir / (n + ".png");
+        ASSERT_EQ(velmo({"export", project, "-o", svg, "--page", n}).status, 0);
+        const auto drawn = velmo({"export", project, "-o", png, "--page", n, "--dpi", "100"});
+        ASSERT_EQ(drawn.status, 0) << drawn.err;
+        const std::string svgText = readFile(svg);
+        for (const char* outside : {"url(", "red", "nonsense", "example.org"})
+            EXPECT_EQ(svgText.find(outside), std::string::npos) << outside;
+
+        const QImage fromPng = readImage(png);
+        const std::string w = std::to_string(fromPng.width()), h = std::to_string(fromPng.height());
+        ASSERT_EQ(tool("pdftoppm", {"-f", n, "-l", n, "-singlefile", "-scale-to-x", w,
+                                    "-scale-to-y", h, pdf, dir / ("pdf" + n)})
+                      .status,
+                  0);
+        ASSERT_EQ(
+            tool("rsvg-convert", {"-w", w, "-h", h, "-o", dir / ("svg" + n + ".png"), svg}).status,
+            0);
+        const QImage fromPdf = readImage(dir / ("pdf" + n + ".ppm")),
+                     fromSvg = readImage(dir / ("svg" + n + ".png"));
+        ASSERT_EQ(fromPdf.size(), fromPng.size());
+        ASSERT_EQ(fromSvg.size(), fromPng.size());
+        EXPECT_LE(windowDifference(fromPdf, fromSvg), 45);
+        EXPECT_LE(windowDifference(fromPdf, fromPng), 45);
+        // Paper that is not a colour is white, not black.
+        EXPECT_EQ(fromPdf.pixelColor(0, 0), n == "3" ? QColor("#1A1A1A") : QColor(Qt::white));
+    }
+}
+
+TEST(Export, AStrokeWiderThanThePageCoversItInThePngAsInTheSvgWithoutAWord) {
+    TempDir dir;
+    const std::string project = dir / "wide.vlmo";
+    writeFile(project, R"({"pages":[{"templateId":"grid","weight":1e6}]})");
+    const auto png = velmo({"export", project, "-o", dir / "w.png"});
+    EXPECT_EQ(png.status, 0);
+    EXPECT_EQ(png.err, "");  // no library warning
+    ASSERT_EQ(velmo({"export", project, "-o", dir / "w.svg"}).status, 0);
+    const QImage fromPng = readImage(dir / "w.png");
+    ASSERT_EQ(tool("rsvg-convert",
+                   {"-w", std::to_string(fromPng.width()), "-h", std::to_string(fromPng.height()),
+                    "-o", dir / "svg.png", dir / "w.svg"})
+                  .status,
+              0);
+    EXPECT_LE(windowDifference(readImage(dir / "svg.png"), fromPng), 45);
+    EXPECT_EQ(fromPng.pixelColor(fromPng.width() / 2, fromPng.height() / 2), QColor("#7AA5D2"));
+}
+
 TEST(Export, APageThatCannotBeDrawnWritesNothing) {
     TempDir dir;
     const std::string project = dir / "dense.vlmo";

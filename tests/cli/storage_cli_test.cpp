@@ -4,11 +4,16 @@
 #include "project/document.hpp"
 #include "project/template_library.hpp"
 
+#include "support/damaged_storage.hpp"
 #include "support/run_process.hpp"
 #include "support/scoped_env.hpp"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 
@@ -116,7 +121,7 @@ TEST(StylesCommand, ListExportAndImportIntoAnotherLibrary) {
         const auto listed = velmo({"styles", "list"});
         EXPECT_EQ(listed.status, 0) << listed.err;
         EXPECT_EQ(lines(listed.out),
-                  (std::vector<std::string>{saved[0].id() + "\tIndex grid\tgrid",
+                  (std::vector<std::string>{saved[0].id() + "\tIndex\\tgrid\tgrid",
                                             saved[1].id() + "\tTemplate\tdots"}));
         const auto r = velmo({"styles", "export", "-o", s.dir / "styles.json"});
         EXPECT_EQ(r.status, 0) << r.err;
@@ -208,6 +213,190 @@ TEST(StylesCommand, RefusalsAndUsageErrors) {
         EXPECT_EQ(r.err.find(c.err), 0u) << r.err;
     }
     EXPECT_EQ(velmo({"styles", "list"}).out, "");  // nothing was imported
+}
+
+TEST(StylesCommand, ALibraryThatCannotBeReadWholeIsRefusedThenKeptBeforeAnImport) {
+    const std::string unreadable = "the saved page styles cannot be read: ";
+    struct Case {
+        const char* name;
+        std::string stored;
+        std::string problem;  // its start
+        std::string listed;   // what the listing shows of it
+    };
+    const Case cases[] = {
+        {"a number out of range", R"([{"templateId":"grid","weight":1e400}])", unreadable, ""},
+        {"nested too deeply", std::string(300, '[') + std::string(300, ']'), unreadable, ""},
+        {"text after the list", R"([{"id":"a","templateId":"grid"}] x)", unreadable, ""},
+        {"not a list", R"({"id":"a","templateId":"grid"})", unreadable + "they are not a list", ""},
+        {"an element that is not a style", R"([{"id":"a","name":"A","templateId":"grid"},5])",
+         "the saved page styles hold 1 entry that is not a page style", "a\tA\tgrid\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Storage s;
+        s.open().set(kTemplatesKey, c.stored);
+        const std::string prefix = "velmo: " + s.db() + ": " + c.problem;
+        const std::string kept = ". They are left as they are under velmo.templates.\n";
+
+        const auto listed = velmo({"styles", "list"});
+        EXPECT_EQ(listed.status, 1);
+        EXPECT_EQ(listed.out, c.listed);
+        EXPECT_EQ(listed.err.rfind(prefix, 0), 0u) << listed.err;
+        EXPECT_TRUE(listed.err.ends_with(kept)) << listed.err;
+
+        const auto exported = velmo({"styles", "export", "-o", s.dir / "backup.json"});
+        EXPECT_EQ(exported.status, 1);
+        EXPECT_EQ(exported.err, listed.err);
+        EXPECT_FALSE(std::filesystem::exists(s.dir / "backup.json"));
+        EXPECT_EQ(s.open().get(kTemplatesKey), c.stored);  // nothing written by reading
+
+        writeFile(s.dir / "new.json", R"([{"templateId":"dots","name":"N"}])");
+        const auto imported = velmo({"styles", "import", s.dir / "new.json"});
+        EXPECT_EQ(imported.status, 0) << imported.err;
+        EXPECT_EQ(imported.err.rfind(prefix, 0), 0u) << imported.err;
+        EXPECT_TRUE(
+            imported.err.ends_with(". Their text is kept under velmo.templates.backup.1.\n"))
+            << imported.err;
+        EXPECT_EQ(s.open().get("velmo.templates.backup.1"), c.stored);
+        const auto after = velmo({"styles", "list"});
+        EXPECT_EQ(after.status, 0) << after.err;
+        EXPECT_EQ(lines(after.out).size(), c.listed.empty() ? 1u : 2u);
+    }
+}
+
+TEST(StorageCommands, ADamagedStorageIsReportedNeverShownAsAnEmptyLibrary) {
+    Storage s;
+    std::filesystem::create_directories(s.dir / "data");
+    testing::storeWithDamagedEntry(s.db(), std::string(kTemplatesKey),
+                                   {{std::string(kAutosaveKey), projectToJson("Trip", {kGrid})}});
+    const std::string damaged =
+        "velmo: " + s.db() + ": cannot read the storage: the file is damaged\n";
+    writeFile(s.dir / "new.json", R"([{"templateId":"dots"}])");
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"styles", "list"}, 1, damaged},
+        {{"styles", "export", "-o", s.dir / "backup.json"}, 1, damaged},
+        {{"styles", "import", s.dir / "new.json"},
+         1,
+         "velmo: " + s.db() +
+             ": the styles could not be stored: cannot read the storage: the file is damaged\n"},
+        {{"autosave", "-o", s.dir / "Trip.vlmo"}, 0, ""},  // its own entry is whole
+    };
+    for (const auto& c : cases) {
+        const auto r = velmo(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args[1];
+        EXPECT_EQ(r.err, c.err) << c.args[1];
+        EXPECT_EQ(r.out, "") << c.args[1];
+    }
+    EXPECT_FALSE(std::filesystem::exists(s.dir / "backup.json"));
+    EXPECT_EQ(readFile(s.dir / "Trip.vlmo"), projectToJson("Trip", {kGrid}));
+}
+
+TEST(StorageCommands, ReadingWorksInAReadOnlyFolder) {
+    Storage s;
+    const std::string styles = R"([{"id":"a1","name":"A","templateId":"grid"}])";
+    {
+        KvStore kv = s.open();
+        kv.set(kLegacyTemplatesKey, styles);
+        writeAutosave(kv, "Trip", {kGrid});
+    }
+    std::filesystem::create_directory(s.dir / "out");
+    ::chmod(s.dir.path().c_str(), 0755);
+    ::chmod((s.dir / "out").c_str(), 0777);
+    ::chmod((s.dir / "data").c_str(), 0555);
+    ::chmod(s.db().c_str(), 0444);
+    // Root reads and writes past permission bits: run the program as nobody.
+    std::vector<std::string> prefix;
+    if (::geteuid() == 0) {
+        if (::access("/usr/bin/setpriv", X_OK) != 0)
+            GTEST_SKIP() << "setpriv is needed to run as an unprivileged user";
+        prefix = {"--reuid=65534", "--regid=65534", "--clear-groups", VELMO_BIN};
+    }
+    const auto run = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), prefix.begin(), prefix.end());
+        return runProcess(prefix.empty() ? VELMO_BIN : "/usr/bin/setpriv", args);
+    };
+    const auto listed = run({"styles", "list"});
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_EQ(listed.out, "a1\tA\tgrid\n");
+    const auto exported = run({"styles", "export", "-o", s.dir / "out/styles.json"});
+    EXPECT_EQ(exported.status, 0) << exported.err;
+    EXPECT_EQ(readFile(s.dir / "out/styles.json"),
+              templatesToJson({UserTemplate{Json::parse(styles)[0]}}, 2));
+    const auto recovered = run({"autosave"});
+    EXPECT_EQ(recovered.status, 0) << recovered.err;
+    EXPECT_EQ(recovered.out, projectToJson("Trip", {kGrid}));
+    const auto imported = run({"styles", "import", s.dir / "out/styles.json"});
+    EXPECT_EQ(imported.status, 1);
+    EXPECT_EQ(imported.err,
+              "velmo: " + s.db() + ": cannot open the storage: it cannot be written here\n");
+
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(s.dir / "data"))
+        names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"storage.db"});  // nothing made beside it
+    ::chmod((s.dir / "data").c_str(), 0755);
+}
+
+TEST(StorageCommands, StorageThatIsNotARegularFileIsRefusedUntouched) {
+    const bool root = ::geteuid() == 0;
+    for (const char* node : {"pipe", "zero"}) {
+        if (std::string(node) == "zero" && !root) {
+            std::printf("device row skipped: making a device node needs root\n");
+            continue;
+        }
+        SCOPED_TRACE(node);
+        Storage s;
+        std::filesystem::create_directories(s.dir / "nodes");
+        std::filesystem::create_directories(s.dir / "data");
+        const std::string target = s.dir / ("nodes/" + std::string(node));
+        if (root && std::string(node) == "zero")
+            ASSERT_EQ(::mknod(target.c_str(), S_IFCHR | 0666, ::makedev(1, 5)), 0);
+        else
+            ASSERT_EQ(::mkfifo(target.c_str(), 0666), 0);
+        std::filesystem::create_symlink(target, s.db());
+        writeFile(s.dir / "new.json", R"([{"templateId":"dots"}])");
+        for (const std::vector<std::string>& args : {std::vector<std::string>{"styles", "list"},
+                                                     {"styles", "import", s.dir / "new.json"},
+                                                     {"autosave"}}) {
+            const auto r = velmo(args);
+            EXPECT_EQ(r.status, 1) << args[0];
+            EXPECT_EQ(r.err,
+                      "velmo: " + s.db() + ": cannot open the storage: it is not a regular file\n");
+        }
+        std::size_t made = 0;
+        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(s.dir / "nodes"))
+            ++made;
+        EXPECT_EQ(made, 1u);  // no journal beside the node
+        EXPECT_TRUE(std::filesystem::is_symlink(s.db()));
+    }
+}
+
+TEST(StorageCommands, TextForTheTerminalShowsControlCharactersAsEscapes) {
+    Storage s;
+    // JSON escapes: NUL, ESC, BEL, a right-to-left override, a C1 control, a line feed and
+    // a left-to-right isolate.
+    s.open().set(kTemplatesKey,
+                 R"([{"id":"x\u0000","name":"A\u001b]0;title\u0007\u001b[2J\u202eB\u0085\nC",)"
+                 R"("templateId":"grid\u2066"}])");
+    const auto listed = velmo({"styles", "list"});
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_EQ(listed.out, R"(x\x00)"
+                          "\t"
+                          R"(A\x1B]0;title\x07\x1B[2J\u202EB\u0085\nC)"
+                          "\t"
+                          R"(grid\u2066)"
+                          "\n");
+
+    const std::string file = s.dir / "bad\xff\x1b[31m.vlmo";
+    const auto r = velmo({"export", file, "-o", s.dir / "x.pdf"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "velmo: " + (s.dir / R"(bad\xFF\x1B[31m.vlmo)") +
+                         ": No such file or directory (os error 2)\n");
 }
 
 TEST(StorageCommands, AStorageThatCannotBeOpenedIsReported) {

@@ -8,8 +8,10 @@
 #include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 #include <csignal>
 
 namespace velmo {
@@ -66,6 +68,73 @@ TEST(WriteFileBytes, KeepsTheModeOfAReplacedFileAndWritesThroughLinks) {
     struct stat st {};
     ::stat(target.c_str(), &st);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+// Every name under the folder, links not followed, sorted.
+std::vector<std::string> tree(const TempDir& dir) {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path()))
+        out.push_back(e.path().lexically_relative(dir.path()).string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST(WriteFileBytes, LinksAreFollowedToTheFileTheyNameWhichIsMadeWhenMissing) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> links;  // link, what it holds
+        std::string written;  // the file that holds the bytes afterwards
+        std::vector<std::string> tree;
+    };
+    const Case cases[] = {
+        {"to an existing file",
+         {{"out.pdf", "real.pdf"}},
+         "real.pdf",
+         {"out.pdf", "real.pdf", "sub"}},
+        {"dangling",
+         {{"out.pdf", "made.pdf"}},
+         "made.pdf",
+         {"made.pdf", "out.pdf", "real.pdf", "sub"}},
+        {"dangling, into a folder",
+         {{"out.pdf", "sub/made.pdf"}},
+         "sub/made.pdf",
+         {"out.pdf", "real.pdf", "sub", "sub/made.pdf"}},
+        {"a chain, relative to each link",
+         {{"out.pdf", "sub/hop"}, {"sub/hop", "../end.pdf"}},
+         "end.pdf",
+         {"end.pdf", "out.pdf", "real.pdf", "sub", "sub/hop"}},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        std::filesystem::create_directory(dir / "sub");
+        writeFile(dir / "real.pdf", "old");
+        for (const auto& [link, target] : c.links)
+            std::filesystem::create_symlink(target, dir / link);
+        EXPECT_EQ(write_file_bytes(dir / "out.pdf", "new"), std::nullopt) << c.name;
+        EXPECT_EQ(readFile(dir / c.written), "new") << c.name;
+        for (const auto& [link, target] : c.links)
+            EXPECT_TRUE(std::filesystem::is_symlink(dir / link)) << c.name << ": " << link;
+        EXPECT_EQ(tree(dir), c.tree) << c.name;  // nothing else made or left
+    }
+    TempDir dir;
+    std::filesystem::create_symlink("loop", dir / "loop");
+    EXPECT_EQ(write_file_bytes(dir / "loop", "x"),
+              "Too many levels of symbolic links (os error 40)");
+}
+
+TEST(WriteFileBytes, ADeviceIsWrittenInPlace) {
+    if (::geteuid() != 0) GTEST_SKIP() << "making a device node needs root";
+    TempDir dir;
+    // Private copies of /dev/full and /dev/null, and a link to the first.
+    ASSERT_EQ(::mknod((dir / "full").c_str(), S_IFCHR | 0600, ::makedev(1, 7)), 0);
+    ASSERT_EQ(::mknod((dir / "null").c_str(), S_IFCHR | 0600, ::makedev(1, 3)), 0);
+    std::filesystem::create_symlink("full", dir / "link");
+    EXPECT_EQ(write_file_bytes(dir / "full", "x"), "No space left on device (os error 28)");
+    EXPECT_EQ(write_file_bytes(dir / "link", "x"), "No space left on device (os error 28)");
+    EXPECT_EQ(write_file_bytes(dir / "null", "x"), std::nullopt);
+    for (const char* name : {"full", "null"})
+        EXPECT_TRUE(std::filesystem::is_character_file(dir / name)) << name;
+    EXPECT_EQ(tree(dir), (std::vector<std::string>{"full", "link", "null"}));
 }
 
 // Runs `body` in a forked child and returns what it wrote to the pipe and how it ended.

@@ -2,6 +2,7 @@
 
 #include "project/document.hpp"
 
+#include "support/damaged_storage.hpp"
 #include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -48,6 +49,57 @@ TEST(ReadAutosave, MovesTheLegacyEntryThenReadsAProject) {
         EXPECT_EQ(storage.get(kAutosaveKey), c.currentAfter) << c.name;
         EXPECT_EQ(storage.get(kLegacyAutosaveKey), c.legacyAfter) << c.name;
     }
+}
+
+TEST(ReadAutosave, AnEntryThatCannotBeReadIsKeptBeforeTheAutosaveReplacesIt) {
+    using Entry = std::optional<std::string>;
+    const std::string broken = "{\"pages\": [{\"id\": \"a\"}";
+    struct Case {
+        const char* name;
+        Entry current, legacy;
+        std::string problem;  // its start; empty when there is nothing to say
+        std::string backupKey;
+        Entry backup;  // what the backup holds
+    };
+    const Case cases[] = {
+        {"a project", kTripDoc, std::nullopt, "", "", std::nullopt},
+        {"nothing stored", std::nullopt, std::nullopt, "", "", std::nullopt},
+        {"not JSON", broken, std::nullopt,
+         "the autosaved project cannot be read: ", "velmo.project.backup.1", broken},
+        {"not a project", "{}", std::nullopt,
+         "the autosaved project cannot be read: " + std::string(kNotAProjectMessage),
+         "velmo.project.backup.1", "{}"},
+        {"a legacy entry that is not a project", std::nullopt, "[]",
+         "the autosaved project cannot be read: ", "velmo.project.backup.1", "[]"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        KvStore storage(dir / "storage.db");
+        if (c.current) storage.set(kAutosaveKey, *c.current);
+        if (c.legacy) storage.set(kLegacyAutosaveKey, *c.legacy);
+        const AutosaveRead read = readAutosaveAtStartup(storage);
+        EXPECT_EQ(read.project.has_value(), c.problem.empty() && c.current) << c.name;
+        EXPECT_EQ(read.notice.problem.rfind(c.problem, 0), 0u)
+            << c.name << ": " << read.notice.problem;
+        EXPECT_EQ(read.notice.problem.empty(), c.problem.empty()) << c.name;
+        EXPECT_EQ(read.notice.backupKey, c.backupKey) << c.name;
+        EXPECT_EQ(readAutosaveAtStartup(storage).notice, read.notice) << c.name;  // kept once
+
+        ProjectStore store(startupProject(read.project));
+        const Autosave autosave(store, storage);
+        EXPECT_EQ(storage.get(kAutosaveKey), projectToJson(store.filename(), store.pages()))
+            << c.name;
+        EXPECT_EQ(storage.get(std::string(kAutosaveKey) + ".backup.1"), c.backup) << c.name;
+    }
+}
+
+TEST(ReadAutosave, ADamagedStorageIsReportedNotReadAsNothingStored) {
+    TempDir dir;
+    testing::storeWithDamagedEntry(dir / "storage.db", std::string(kAutosaveKey));
+    KvStore storage(dir / "storage.db");
+    const AutosaveRead read = readAutosaveAtStartup(storage);
+    EXPECT_FALSE(read.project);
+    EXPECT_EQ(read.notice, (StorageNotice{"cannot read the storage: the file is damaged", ""}));
 }
 
 TEST(Autosave, AnInvalidEntryGivesTheStartupPresetWrittenBackAtOnce) {

@@ -1,21 +1,37 @@
 #include "project/kv_store.hpp"
 
+#include "support/damaged_storage.hpp"
 #include "support/scoped_env.hpp"
 #include "support/sqlite_probe.hpp"
 #include "support/temp_dir.hpp"
+#include "support/unprivileged.hpp"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <algorithm>
 #include <filesystem>
 
 namespace velmo {
 namespace {
 
+using testing::asUnprivileged;
+using testing::storeWithDamagedEntry;
 using testing::readFile;
 using testing::ScopedEnv;
 using testing::SqliteProbe;
 using testing::TempDir;
 using testing::writeFile;
+
+// Every name in the folder, sorted.
+std::vector<std::string> names(const std::filesystem::path& folder) {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
 
 TEST(KvStore, KeepsValuesAcrossReopening) {
     TempDir dir;
@@ -71,6 +87,120 @@ TEST(KvStore, AStoreThatCannotBeOpenedReadsEmptyAndRefusesWrites) {
         EXPECT_FALSE(KvStore::Transaction(store).active()) << c.name;
         EXPECT_EQ(readFile(c.path), before) << c.name;  // someone else's file is left alone
     }
+}
+
+TEST(KvStore, ADamagedFileIsReportedNeverReadAsEmpty) {
+    TempDir dir;
+    const std::string path = dir / "storage.db";
+    storeWithDamagedEntry(path, "big", {{"small", "s"}});
+    for (const auto access : {KvStore::Access::ReadWrite, KvStore::Access::Read}) {
+        KvStore store(path, KvStore::Sync::Normal, access);
+        ASSERT_TRUE(store.available()) << store.error();
+        std::string value;
+        EXPECT_EQ(store.lookup("small", value), KvStore::Lookup::Found);
+        EXPECT_EQ(store.lookup("big", value), KvStore::Lookup::Failed);
+        EXPECT_EQ(store.error(), "cannot read the storage: the file is damaged");
+        EXPECT_EQ(store.lookupMovingLegacy("big", "old", value), KvStore::Lookup::Failed);
+        EXPECT_EQ(store.lookup("absent", value), KvStore::Lookup::Absent);
+    }
+}
+
+TEST(KvStore, WhatIsNotARegularFileIsRefusedAndNothingIsMadeBesideIt) {
+    TempDir dir;
+    std::filesystem::create_directory(dir / "nodes");
+    ASSERT_EQ(::mkfifo((dir / "nodes/pipe").c_str(), 0600), 0);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::mknod((dir / "nodes/zero").c_str(), S_IFCHR | 0666, ::makedev(1, 5)), 0);
+    }
+    std::filesystem::create_directory(dir / "data");
+    std::filesystem::create_symlink(dir / "nodes/pipe", dir / "data/pipe.db");
+    if (root) std::filesystem::create_symlink(dir / "nodes/zero", dir / "data/zero.db");
+    const auto nodesBefore = names(dir / "nodes"), dataBefore = names(dir / "data");
+
+    std::vector<std::string> paths = {dir / "nodes/pipe", dir / "data/pipe.db"};
+    if (root) {
+        paths.push_back(dir / "nodes/zero");
+        paths.push_back(dir / "data/zero.db");
+    } else {
+        std::printf("device rows skipped: making a device node needs root\n");
+    }
+    for (const auto& path : paths) {
+        for (const auto access : {KvStore::Access::ReadWrite, KvStore::Access::Read}) {
+            KvStore store(path, KvStore::Sync::Normal, access);
+            EXPECT_FALSE(store.available()) << path;
+            EXPECT_EQ(store.error(), "cannot open the storage: it is not a regular file") << path;
+            EXPECT_FALSE(store.set("k", "v")) << path;
+        }
+    }
+    EXPECT_EQ(names(dir / "nodes"), nodesBefore);
+    EXPECT_EQ(names(dir / "data"), dataBefore);
+}
+
+TEST(KvStore, OpenedForReadingItMakesNothing) {
+    TempDir dir;
+    for (const std::string& path : {dir / "storage.db", dir / "no/folder/storage.db"}) {
+        KvStore store(path, KvStore::Sync::Normal, KvStore::Access::Read);
+        EXPECT_TRUE(store.available()) << store.error();
+        EXPECT_EQ(store.get("k"), std::nullopt);
+        EXPECT_EQ(store.getMovingLegacy("k", "old"), std::nullopt);
+        EXPECT_FALSE(store.set("k", "v"));
+    }
+    ScopedEnv env("VELMO_DATA_DIR", dir / "made/later");
+    EXPECT_TRUE(KvStore::openDefault(KvStore::Access::Read).available());
+    EXPECT_TRUE(names(dir.path()).empty());  // no folder, no file
+}
+
+TEST(KvStore, ReadingNeedsNoWriteAccess) {
+    TempDir dir;
+    const std::string folder = dir / "data", path = dir / "data/storage.db";
+    std::filesystem::create_directory(folder);
+    {
+        KvStore store(path);
+        store.set("k", "v");
+        store.set("old", "legacy");
+    }
+    ::chmod(dir.path().c_str(), 0755);
+    ::chmod(folder.c_str(), 0555);
+    ::chmod(path.c_str(), 0444);
+    const auto before = names(folder);
+    const auto seen = asUnprivileged([&] {
+        KvStore store(path, KvStore::Sync::Normal, KvStore::Access::Read);
+        std::string text = store.available() ? "open" : "closed: " + store.error();
+        text += "|" + store.get("k").value_or("none");
+        text += "|" + store.getMovingLegacy("moved", "old").value_or("none");
+        text += store.set("k", "w") ? "|written" : "|" + store.error();
+        // A writer is refused where nothing can be written, with a reason.
+        KvStore writer(path);
+        text += writer.available() ? "|writer open" : "|" + writer.error();
+        return text;
+    });
+    if (!seen) GTEST_SKIP() << "cannot run as an unprivileged user here";
+    EXPECT_EQ(*seen,
+              "open|v|legacy|cannot write the storage: it cannot be written here|"
+              "cannot open the storage: it cannot be written here");
+    EXPECT_EQ(names(folder), before);
+    ::chmod(folder.c_str(), 0755);
+    EXPECT_EQ(SqliteProbe(path).value("old"), "legacy");  // left for a start that can move it
+}
+
+TEST(KvStore, KeepsBackupsUnderNumberedKeysOncePerText) {
+    TempDir dir;
+    KvStore store(dir / "storage.db");
+    store.set("velmo.templates.backup.x", "not numbered");
+    EXPECT_EQ(store.keepBackup("velmo.templates", "one"), "velmo.templates.backup.1");
+    EXPECT_EQ(store.keepBackup("velmo.templates", "two"), "velmo.templates.backup.2");
+    EXPECT_EQ(store.keepBackup("velmo.templates", "one"), "velmo.templates.backup.1");
+    EXPECT_EQ(store.keepBackup("velmo.project", "one"), "velmo.project.backup.1");
+    store.remove("velmo.templates.backup.1");
+    EXPECT_EQ(store.keepBackup("velmo.templates", "three"), "velmo.templates.backup.3");
+    EXPECT_EQ(store.get("velmo.templates.backup.2"), "two");
+    EXPECT_EQ(store.get("velmo.templates.backup.3"), "three");
+
+    writeFile(dir / "garbage.db", std::string(8192, 'x'));
+    KvStore unavailable(dir / "garbage.db");
+    EXPECT_EQ(unavailable.keepBackup("k", "text"), std::nullopt);
+    EXPECT_EQ(unavailable.error(), "cannot open the storage: the file is not a storage file");
 }
 
 TEST(DataFolder, FollowsTheEnvironment) {

@@ -3,6 +3,7 @@
 #include "project/autosave.hpp"
 #include "project/document.hpp"
 
+#include "support/damaged_storage.hpp"
 #include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -117,6 +118,74 @@ TEST(UserTemplateLibrary, LoadsTheRecordsOfTheEntryMovingALegacyOne) {
         EXPECT_EQ(storage.get(kTemplatesKey), c.currentAfter) << c.name;
         EXPECT_EQ(storage.get(kLegacyTemplatesKey), c.legacyAfter) << c.name;
     }
+}
+
+TEST(UserTemplateLibrary, AnEntryThatCannotBeReadWholeIsKeptBeforeItIsReplaced) {
+    const std::string unreadable = "the saved page styles cannot be read: ";
+    struct Case {
+        const char* name;
+        std::string stored;
+        std::vector<std::string> items;
+        std::string problem;  // its start
+    };
+    const Case cases[] = {
+        {"a number out of range", R"([{"templateId":"grid","weight":1e400}])", {}, unreadable},
+        {"nested too deeply", std::string(300, '[') + std::string(300, ']'), {}, unreadable},
+        {"text after the list", R"([{"templateId":"grid","name":"A"}] x)", {}, unreadable},
+        {"not a list", "{}", {}, unreadable + "they are not a list"},
+        {"an element that is not a style",
+         R"([{"templateId":"grid","name":"A"},5])",
+         {"A"},
+         "the saved page styles hold 1 entry that is not a page style"},
+        {"elements that are not styles",
+         R"([{"name":"B"},{"templateId":"grid","name":"A"},[]])",
+         {"A"},
+         "the saved page styles hold 2 entries that are not page styles"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        KvStore storage(dir / "storage.db");
+        storage.set(kTemplatesKey, c.stored);
+        UserTemplateLibrary lib(storage);
+        EXPECT_EQ(names(lib), c.items) << c.name;
+        EXPECT_EQ(lib.notice().problem.rfind(c.problem, 0), 0u)
+            << c.name << ": " << lib.notice().problem;
+        EXPECT_EQ(lib.notice().backupKey, "velmo.templates.backup.1") << c.name;
+        EXPECT_EQ(UserTemplateLibrary(storage).notice(), lib.notice()) << c.name;  // kept once
+
+        lib.save("New", kWarm);
+        auto expected = c.items;
+        expected.push_back("New");
+        EXPECT_EQ(names(UserTemplateLibrary(storage)), expected) << c.name;
+        EXPECT_EQ(storage.get("velmo.templates.backup.1"), c.stored) << c.name;
+        EXPECT_EQ(storage.get("velmo.templates.backup.2"), std::nullopt) << c.name;
+    }
+}
+
+TEST(UserTemplateLibrary, TextThatAnotherCopyStoredSinceLoadingIsKeptToo) {
+    TempDir dir;
+    KvStore storage(dir / "storage.db");
+    UserTemplateLibrary lib(storage);
+    EXPECT_EQ(lib.notice(), StorageNotice{});
+    storage.set(kTemplatesKey, "[{");  // written by some other program in between
+    lib.save("Warm", kWarm);
+    EXPECT_EQ(storage.get("velmo.templates.backup.1"), "[{");
+    EXPECT_EQ(lib.notice().backupKey, "velmo.templates.backup.1");
+    EXPECT_EQ(names(UserTemplateLibrary(storage)), std::vector<std::string>{"Warm"});
+}
+
+TEST(UserTemplateLibrary, ADamagedStorageIsReportedAndNeverWrittenOver) {
+    TempDir dir;
+    testing::storeWithDamagedEntry(dir / "storage.db", std::string(kTemplatesKey));
+    KvStore storage(dir / "storage.db");
+    UserTemplateLibrary lib(storage);
+    EXPECT_TRUE(lib.items().empty());
+    EXPECT_EQ(lib.notice(), (StorageNotice{"cannot read the storage: the file is damaged", ""}));
+    lib.save("Warm", kWarm);  // kept in memory
+    EXPECT_EQ(names(lib), std::vector<std::string>{"Warm"});
+    EXPECT_FALSE(lib.append({}));
+    std::string value;
+    EXPECT_EQ(storage.lookup(kTemplatesKey, value), KvStore::Lookup::Failed);
 }
 
 TEST(UserTemplateLibrary, SaveAppendsAndStoresCompactJson) {

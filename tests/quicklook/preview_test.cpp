@@ -10,6 +10,8 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
+
 namespace velmo::quicklook {
 namespace {
 
@@ -235,6 +237,88 @@ TEST(Preview, RowNumbersHaveAtLeastTwoDigits) {
     EXPECT_EQ(rows[99].number, "100");
 }
 
+TEST(Preview, AtMostTheListedRowsThenOneRowForTheRest) {
+    struct Case {
+        std::size_t pages;
+        const char* sub;
+        const char* closing;  // nullptr: none
+    };
+    const Case cases[] = {
+        {kMaxListedPages, "Velmo Studio · 10000 páginas", nullptr},
+        {kMaxListedPages + 1, "Velmo Studio · 10001 páginas",
+         R"(<li class="empty">y 1 página más</li></ul>)"},
+        {kMaxListedPages + 1234, "Velmo Studio · 11234 páginas",
+         R"(<li class="empty">y 1234 páginas más</li></ul>)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pages);
+        std::string json = R"({"pages":[{})";
+        for (std::size_t i = 1; i < c.pages; ++i)
+            json += R"(,{"templateId":"grid"})";
+        json += "]}";
+        const std::string html = previewFromData(json, "p.vlmo");
+        EXPECT_EQ(subOf(html), c.sub);
+        const auto rows = rowsOf(html);
+        ASSERT_EQ(rows.size(), kMaxListedPages);
+        EXPECT_EQ(rows.back().number, "10000");
+        const std::string lastRow = "</span>\n  </li>";
+        const std::string tail = c.closing ? lastRow + c.closing : lastRow + "</ul>";
+        EXPECT_NE(html.find(tail + "\n</body></html>"), std::string::npos);
+        EXPECT_EQ(html.find(kEmptyList), std::string::npos);
+    }
+}
+
+// Whether the text is UTF-8 without control characters other than line feeds.
+bool cleanUtf8(const std::string& text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        const std::size_t n = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 ? 2 : 0;
+        if (n == 0 || i + n > text.size() || (b < 0x20 && b != '\n') || b == 0x7F) return false;
+        for (std::size_t k = 1; k < n; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+        if (n == 2 && b == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0) return false;
+        i += n;
+    }
+    return true;
+}
+
+TEST(Preview, TextFromTheFileHoldsNoControlsAndNoOpenDirectionOverrides) {
+    const std::string rlo = "\u202E", lre = "\u202A", pdf = "\u202C", rli = "\u2067",
+                      lri = "\u2066", pdi = "\u2069", bad = "\uFFFD";
+    struct Case {
+        const char* name;
+        std::string json;  // the JSON string of the name, without quotes
+        std::string title;
+    };
+    const Case cases[] = {
+        {"NUL, BEL and ESC", R"(T\u0000\u0007\u001b[31m)", "T" + bad + bad + bad + "[31m"},
+        {"DEL and a C1 control", R"(a\u007f\u0085b)", "a" + bad + bad + "b"},
+        {"line breaks and tabs", R"(a\tb\nc\rd)", "a b c d"},
+        {"an override left open", R"(x\u202ey)", "x" + rlo + "y" + pdf},
+        {"an isolate left open", R"(x\u2066y)", "x" + lri + "y" + pdi},
+        {"a pair is kept", R"(\u202ax\u202c)", lre + "x" + pdf},
+        {"closers without openers", R"(a\u202cb\u2069c)", "abc"},
+        {"an isolate closes what opened in it", R"(\u2067a\u202eb\u2069c)",
+         rli + "a" + rlo + "b" + pdf + pdi + "c"},
+        {"an embedding does not close an isolate", R"(\u2067a\u202cb)", rli + "ab" + pdi},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string html = previewFromData(
+            R"({"filename":")" + c.json + R"(","pages":[{"templateId":")" + c.json + R"("}]})",
+            "p.vlmo");
+        EXPECT_EQ(titleOf(html), c.title);
+        const auto rows = rowsOf(html);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].label, c.title);
+        EXPECT_TRUE(cleanUtf8(html));
+    }
+    // A file name that is not UTF-8 gives the title when the project has no name.
+    const std::string html = previewFromData("{}", "/tmp/bad\xff\xfe\x1b.vlmo");
+    EXPECT_EQ(titleOf(html), "bad" + bad + bad + bad);
+    EXPECT_TRUE(cleanUtf8(html));
+}
+
 TEST(Preview, FilesThatCannotBeReadStillGetAPreview) {
     TempDir dir;
     const std::string fifo = dir / "Pipe.vlmo";
@@ -266,16 +350,16 @@ TEST(Preview, FilesThatCannotBeReadStillGetAPreview) {
 
 TEST(Preview, FilesPastTheSizeLimitAreNotRead) {
     TempDir dir;
-    const std::string atLimit = dir / "at.vlmo", pastLimit = dir / "past.vlmo";
-    writeFile(atLimit, "");
+    const std::string pastLimit = dir / "past.vlmo";
     writeFile(pastLimit, "");
-    std::filesystem::resize_file(atLimit, kMaxPreviewFileSize);  // sparse: costs no disk
-    std::filesystem::resize_file(pastLimit, kMaxPreviewFileSize + 1);
+    std::filesystem::resize_file(pastLimit, kMaxPreviewFileSize + 1);  // sparse: costs no disk
     EXPECT_EQ(kMaxPreviewFileSize, 64u * 1024 * 1024);
-    EXPECT_EQ(readPreviewData(atLimit).size(), kMaxPreviewFileSize);
-    EXPECT_TRUE(readPreviewData(pastLimit).empty());
-    EXPECT_EQ(readPreviewData(kFixtures + "not-json.vlmo", 10), "");
-    EXPECT_EQ(readPreviewData(kFixtures + "not-json.vlmo", 54).size(), 54u);
+    EXPECT_FALSE(decodePreviewFile(pastLimit));
+    // The limit itself is read (the largest file is read end to end by the command's test).
+    const std::string trip = kFixtures + "Trip.vlmo";
+    const std::size_t size = std::filesystem::file_size(trip);
+    EXPECT_TRUE(decodePreviewFile(trip, size));
+    EXPECT_FALSE(decodePreviewFile(trip, size - 1));
 }
 
 }  // namespace

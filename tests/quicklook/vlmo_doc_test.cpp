@@ -111,10 +111,67 @@ TEST(VlmoDoc, DeepNestingAndHugeListsDoNotBreakIt) {
         ASSERT_EQ(doc.has_value(), c.filename.has_value());
         if (!doc) continue;
         EXPECT_EQ(doc->filename.value_or(""), *c.filename);
-        EXPECT_EQ(doc->pages ? doc->pages->size() : 0u, c.pages);
+        EXPECT_EQ(doc->pageCount(), c.pages);
         EXPECT_NE(previewFromData(c.text, "p.vlmo").find(std::to_string(c.pages) + " página"),
                   std::string::npos);
     }
+}
+
+TEST(VlmoDoc, PagesPastTheListedOnesAreCheckedAndCounted) {
+    const auto list = [](std::size_t n, const std::string& last = "{}") {
+        std::string text = R"([{"templateId":"dots"})";
+        for (std::size_t i = 1; i + 1 < n; ++i)
+            text += ",{}";
+        return text + "," + last + "]";
+    };
+    const auto pages = [&](std::size_t n, const std::string& last = "{}") {
+        return R"({"pages":)" + list(n, last) + "}";
+    };
+    const std::size_t listed = kMaxListedPages;
+    const auto doc = decodeVlmoDoc(pages(listed + 2, R"({"templateId":"grid"})"));
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(doc->pages->size(), listed);
+    EXPECT_EQ(doc->morePages, 2u);
+    EXPECT_EQ(doc->pageCount(), listed + 2);
+    EXPECT_EQ(doc->pages->front().templateId, "dots");
+    EXPECT_EQ(doc->pages->back(), VlmoPage{});
+
+    EXPECT_EQ(decodeVlmoDoc(pages(listed))->morePages, 0u);
+    EXPECT_FALSE(decodeVlmoDoc(pages(listed + 2, R"({"color":5})")));  // still checked
+    EXPECT_FALSE(decodeVlmoDoc(pages(listed + 2, "7")));
+    const auto repeated = decodeVlmoDoc(R"({"pages":)" + list(listed + 5) + R"(,"pages":[{}]})");
+    ASSERT_TRUE(repeated);
+    EXPECT_EQ(repeated->pageCount(), 1u);  // the last member wins, counts included
+}
+
+TEST(VlmoDoc, TextsAreKeptUpToTheirLimitAndOverlongTokensAreNotRead) {
+    const std::string a512(kMaxFieldBytes, 'a');
+    struct Case {
+        const char* name;
+        std::string filename;  // as read
+        std::optional<std::string> kept;
+    };
+    const Case cases[] = {
+        {"at the limit", a512, a512},
+        {"past the limit", a512 + "b", a512 + "…"},
+        {"cut before a sequence", a512.substr(1) + "é", a512.substr(1) + "…"},
+        {"a string as long as can be read", std::string(kMaxTokenBytes, 'x'),
+         std::string(kMaxFieldBytes, 'x') + "…"},
+        {"a string past that", std::string(kMaxTokenBytes + 1, 'x'), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto doc = decodeVlmoDoc(R"({"filename":")" + c.filename + R"(","pages":[]})");
+        ASSERT_EQ(doc.has_value(), c.kept.has_value());
+        if (doc) {
+            EXPECT_EQ(doc->filename, c.kept);
+        }
+    }
+    EXPECT_FALSE(decodeVlmoDoc(R"({"x":)" + std::string(kMaxTokenBytes + 1, '1') + "}"));
+    // An escaped backslash before a closing quote ends the string: what follows is counted
+    // afresh.
+    const std::string almost(kMaxTokenBytes - 8, 'y');
+    EXPECT_TRUE(decodeVlmoDoc(R"({"a":"\\","b":")" + almost + R"(\"","c":")" + almost + R"("})"));
 }
 
 }  // namespace

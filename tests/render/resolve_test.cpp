@@ -59,6 +59,45 @@ TEST(Resolve, MissingFieldsTakeTheInkAndWeightPresentOnesAreKept) {
     }
 }
 
+TEST(Resolve, AColourThatIsNotOneTakesTheInkAndAnInkThatIsNotOneTheDefault) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> field;  // the line's colour
+        const char* ink;
+        const char* drawn;
+    };
+    const Case cases[] = {
+        {"lower case kept", "#a1b2c3", "#112233", "#a1b2c3"},
+        {"a colour name", "red", "#112233", "#112233"},
+        {"a paint server", "url(https://example.org/p.svg#p)", "#112233", "#112233"},
+        {"not hexadecimal", "#12345G", "#112233", "#112233"},
+        {"three digits", "#abc", "#112233", "#112233"},
+        {"no field, ink a name", std::nullopt, "red", "#7AA5D2"},
+        {"neither is a colour", "blue", "", "#7AA5D2"},
+    };
+    for (const auto& c : cases) {
+        Line line = makeLine(0, 0, 1, 1);
+        line.color = c.field;
+        const auto e = resolvePrimitive(line, c.ink, kWeight);
+        ASSERT_TRUE(e) << c.name;
+        EXPECT_EQ(e->colorText, c.drawn) << c.name;
+        EXPECT_EQ(e->color, parseHexColor(c.drawn)) << c.name;
+    }
+    struct Paper {
+        Json bg;
+        std::optional<std::string> fill;
+    };
+    const Paper papers[] = {
+        {"#FAF7EE", "#FAF7EE"}, {"TransParent", std::nullopt}, {"nonsense", "#FFFFFF"},
+        {"url(#p)", "#FFFFFF"}, {nullptr, "#FFFFFF"},
+    };
+    for (const auto& p : papers) {
+        Page page;
+        if (!p.bg.is_null()) page.set("bg", p.bg);
+        EXPECT_EQ(paperFill(page), p.fill) << p.bg;
+    }
+}
+
 TEST(Resolve, ShapesWithoutAreaAreDrawnByNoBackend) {
     struct Case {
         const char* name;

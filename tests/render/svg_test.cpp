@@ -39,6 +39,8 @@ TEST(Svg, OneElementPerPrimitiveWithTheLayersAttributes) {
     frame.weight = 0.24;
     Circle quoted = makeCircle(1, 2, 3);
     quoted.stroke = "\"/><script>&'";
+    Rect fetching = makeRect(1, 2, 3, 4);
+    fetching.fill = "url(https://example.org/paint.svg#p)";
 
     struct Case {
         const char* name;
@@ -58,8 +60,10 @@ TEST(Svg, OneElementPerPrimitiveWithTheLayersAttributes) {
          R"(<circle cx="1" cy="2" r="3" fill="none" stroke="#7AA5D2" stroke-width="0.2"/>)"},
         {"framed rect", frame,
          R"(<rect x="10" y="20" width="30" height="40" fill="none" stroke="#FAF7EE" stroke-width="0.24"/>)"},
-        {"colour text escaped", quoted,
-         R"(<circle cx="1" cy="2" r="3" fill="none" stroke="&quot;/&gt;&lt;script&gt;&amp;&apos;" stroke-width="0.2"/>)"},
+        {"markup for a colour: the ink", quoted,
+         R"(<circle cx="1" cy="2" r="3" fill="none" stroke="#7AA5D2" stroke-width="0.2"/>)"},
+        {"a paint server from the network: the ink", fetching,
+         R"(<rect x="1" y="2" width="3" height="4" fill="#7AA5D2" stroke="none" stroke-width="0.2"/>)"},
     };
     Primitives all;
     std::string expected;
