@@ -111,6 +111,14 @@ class DesktopHost : public HostBridge {
     }();
 };
 
+QString storageNoticeText(const StorageNotice& notice) {
+    QString text = QString::fromStdString(notice.problem);
+    if (!text.isEmpty()) text[0] = text[0].toUpper();
+    if (notice.backupKey.empty()) return text;
+    if (!text.endsWith('.')) text += '.';
+    return text + QString::fromStdString(" Its text is kept under " + notice.backupKey);
+}
+
 }  // namespace
 
 int runEditor(int argc, char** argv, const std::string& open) {
@@ -128,7 +136,8 @@ int runEditor(int argc, char** argv, const std::string& open) {
         app.setStyleSheet(ui::styleSheet());
 
         KvStore storage = KvStore::openDefault();
-        ProjectStore store(startupProject(readAutosave(storage)));
+        AutosaveRead autosaved = readAutosaveAtStartup(storage);
+        ProjectStore store(startupProject(std::move(autosaved.project)));
         UserTemplateLibrary library(storage);
         DesktopHost host;
         ui::EditorServices services{store, library, host,
@@ -137,6 +146,12 @@ int runEditor(int argc, char** argv, const std::string& open) {
         auto* editor = new ui::EditorView(services);
         MainWindow window(editor);
         window.show();
+        // What could not be read at start was kept aside; the person hears of it once.
+        QStringList notices;
+        for (const StorageNotice* n :
+             std::initializer_list<const StorageNotice*>{&autosaved.notice, &library.notice()})
+            if (!n->problem.empty()) notices << storageNoticeText(*n);
+        if (!notices.isEmpty()) editor->warn(notices.join("  \u00B7  "));
         if (!open.empty()) editor->openFile(QString::fromStdString(open));
         const int status = app.exec();
         // Files being written and the last autosave finish before the program ends.

@@ -38,6 +38,7 @@ namespace velmo::ui {
 namespace {
 
 constexpr int kToastMs = 2200;
+constexpr int kWarningMs = 8000;
 
 QString qs(const std::string& s) {
     return QString::fromStdString(s);
@@ -547,6 +548,11 @@ void EditorView::notify(const QString& message) {
     toastTimer_.start(kToastMs);
 }
 
+void EditorView::warn(const QString& message) {
+    toast_->setMessage(message);
+    toastTimer_.start(kWarningMs);
+}
+
 QString EditorView::toastMessage() const {
     return toast_->message();
 }
@@ -707,7 +713,7 @@ void EditorView::finishWrite(const std::string& path, const std::optional<std::s
                              const QString& success, bool takesName) {
     if (error) {
         // The person must not believe a file is kept that is not.
-        notify(qs("Could not save " + stripKnownExtension(path) + ": " + *error));
+        warn(qs("Could not save " + stripKnownExtension(path) + ": " + *error));
         return;
     }
     if (takesName) takeSavedName(store_, savedAs(path));
@@ -715,7 +721,7 @@ void EditorView::finishWrite(const std::string& path, const std::optional<std::s
 }
 
 void EditorView::autosaveState(const std::optional<std::string>& error) {
-    if (error) notify(qs("Your work is not being kept: " + *error));
+    if (error) warn(qs("Your work is not being kept: " + *error));
 }
 
 void EditorView::waitForBackgroundWork() {

@@ -38,6 +38,8 @@ class EditorView : public QWidget {
 
     // Shows the message in the toast for 2200 ms after the last call.
     void notify(const QString& message);
+    // A warning that work is at risk stays long enough to be read.
+    void warn(const QString& message);
     QString toastMessage() const;
 
     // The commands.
