@@ -13,6 +13,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <unistd.h>
 #include <cstdio>
@@ -111,6 +112,25 @@ class DesktopHost : public HostBridge {
     }();
 };
 
+// Calls `then` after the first paint of `widget` has been put on screen.
+class FirstPaint : public QObject {
+  public:
+    FirstPaint(QWidget* widget, std::function<void()> then)
+        : QObject(widget), then_(std::move(then)) {
+        widget->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && then_) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] { std::exchange(then_, nullptr)(); });
+        }
+        return false;
+    }
+
+  private:
+    std::function<void()> then_;
+};
+
 QString storageNoticeText(const StorageNotice& notice) {
     QString text = QString::fromStdString(notice.problem);
     if (!text.isEmpty()) text[0] = text[0].toUpper();
@@ -121,7 +141,8 @@ QString storageNoticeText(const StorageNotice& notice) {
 
 }  // namespace
 
-int runEditor(int argc, char** argv, const std::string& open) {
+int runEditor(int argc, char** argv, const std::string& open,
+              std::function<void(MainWindow&)> shown) {
     qInstallMessageHandler(messageHandler);
     if (const QString reason = missingDisplay(); !reason.isEmpty()) failed(reason);
     try {
@@ -145,6 +166,11 @@ int runEditor(int argc, char** argv, const std::string& open) {
                                     [] { return KvStore::openDefault(); }};
         auto* editor = new ui::EditorView(services);
         MainWindow window(editor);
+        if (shown) {
+            // The first frame is on screen once the first paint has been flushed.
+            auto* watcher = new FirstPaint(editor, [&window, shown] { shown(window); });
+            (void)watcher;
+        }
         window.show();
         // What could not be read at start was kept aside; the person hears of it once.
         QStringList notices;

@@ -1,6 +1,7 @@
 #pragma once
 // Starting the editor: the application, its window and what the editor is given.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,8 +10,12 @@ namespace velmo {
 // The exit status when the application cannot start or fails while running.
 inline constexpr int kExitAppFailed = 101;
 
+class MainWindow;
+
 // Runs the editor until it quits, with the project file `open` loaded when one is given.
-// Returns the process's exit status.
-int runEditor(int argc, char** argv, const std::string& open = {});
+// Returns the process's exit status. `shown` is called once the window has painted its
+// first frame (benchmarks).
+int runEditor(int argc, char** argv, const std::string& open = {},
+              std::function<void(MainWindow&)> shown = {});
 
 }  // namespace velmo
