@@ -169,16 +169,40 @@ void ProjectStore::setSelection(std::optional<std::string> id) {
 
 void ProjectStore::changed(unsigned what) {
     pending_ |= what;
+    if (unrecorded_ > 0) pendingUnrecorded_ = true;
     if (batchDepth_ == 0) flush();
+}
+
+int ProjectStore::beginGesture(std::string label) {
+    gesture_ = ++lastGesture_;
+    gestureLabel_ = std::move(label);
+    return gesture_;
+}
+
+void ProjectStore::endGesture() {
+    gesture_ = 0;
+    gestureLabel_.clear();
+}
+
+void ProjectStore::restore(ProjectState state) {
+    Unrecorded silently(*this);
+    setPages(std::move(state.pages));
+    setSelection(std::move(state.selId));
+    setFilename(std::move(state.filename));
 }
 
 void ProjectStore::flush() {
     const unsigned what = pending_;
     pending_ = 0;
+    std::string label = std::exchange(label_, std::string());
+    const bool unrecorded = std::exchange(pendingUnrecorded_, false);
     if (what == 0) return;
     StoreChange change;
     if (what & PagesChanged) change = comparePages(pagesBefore_, pages_);
     pagesBefore_.clear();
+    change.label = gesture_ ? gestureLabel_ : std::move(label);
+    change.gesture = gesture_;
+    change.recorded = !unrecorded;
     // A batch may have changed the pages and changed them back.
     change.what = (change.what & PagesChanged) | (what & ~unsigned(PagesChanged));
     if (change.what) observers_.notify(change);

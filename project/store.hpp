@@ -24,7 +24,24 @@ struct StoreChange {
     std::vector<std::string> removed;
     bool moved = false;  // pages present before and after are in another order
 
+    // What the person did, as the history names it ("Delete page"); empty when the change
+    // came from no named step.
+    std::string label;
+    // Changes of one continuous gesture (a slider or handle drag, a held key) share its
+    // number, so that they make one step; 0 outside a gesture.
+    int gesture = 0;
+    // False for a change that is no step of its own (the name a save takes, undo and redo).
+    bool recorded = true;
+
     bool has(unsigned kind) const { return (what & kind) != 0; }
+};
+
+// The project as the store holds it: what a step of the history takes back.
+struct ProjectState {
+    std::string filename;
+    std::vector<Page> pages;
+    std::optional<std::string> selId;
+    bool operator==(const ProjectState&) const = default;
 };
 
 class ProjectStore {
@@ -81,6 +98,41 @@ class ProjectStore {
         ProjectStore& store_;
     };
 
+    // A batch that is one action of the person, named for the history. The outermost name
+    // holds.
+    class Step {
+      public:
+        Step(ProjectStore& store, std::string label) : batch_(store) {
+            if (store.label_.empty()) store.label_ = std::move(label);
+        }
+
+      private:
+        Batch batch_;
+    };
+
+    // A continuous gesture: every change from its start to its end is one step of the
+    // history, named by `label`. Gestures do not nest; a new one ends the last.
+    int beginGesture(std::string label);
+    void endGesture();
+    bool inGesture() const { return gesture_ != 0; }
+
+    // Changes that are no step of their own: the name a save takes.
+    class Unrecorded {
+      public:
+        explicit Unrecorded(ProjectStore& store) : store_(store), batch_(store) {
+            ++store_.unrecorded_;
+        }
+        ~Unrecorded() { --store_.unrecorded_; }
+
+      private:
+        ProjectStore& store_;
+        Batch batch_;
+    };
+
+    ProjectState state() const { return {filename_, pages_, selId_}; }
+    // Puts the project back as it was (undo and redo): pages, name and selection at once.
+    void restore(ProjectState state);
+
   private:
     void setPages(std::vector<Page> pages);
     void setSelection(std::optional<std::string> id);
@@ -94,6 +146,11 @@ class ProjectStore {
     int batchDepth_ = 0;
     unsigned pending_ = 0;
     std::vector<Page> pagesBefore_;  // the list when the pending step began
+    std::string label_;              // of the step under way
+    int gesture_ = 0, lastGesture_ = 0;
+    std::string gestureLabel_;
+    int unrecorded_ = 0;
+    bool pendingUnrecorded_ = false;
 };
 
 // What changed between two page lists; `what` is PagesChanged unless they are equal.

@@ -571,19 +571,28 @@ void EditorView::menuAction(const QString& id) {
 void EditorView::addPage() {
     const Page* sel = store_.selected();
     const std::size_t before = store_.pages().size();
-    store_.addPage(sel ? sel->templateId() : "dots");
+    {
+        ProjectStore::Step step(store_, "Add page");
+        store_.addPage(sel ? sel->templateId() : "dots");
+    }
     if (store_.pages().size() > before) notify("Page added");
 }
 
 void EditorView::duplicatePage() {
     if (!store_.selected()) return;
-    store_.duplicatePage();
+    {
+        ProjectStore::Step step(store_, "Duplicate page");
+        store_.duplicatePage();
+    }
     notify("Page duplicated");
 }
 
 void EditorView::deletePage() {
     if (!store_.selected() || store_.pages().size() <= 1) return;
-    store_.deletePage();
+    {
+        ProjectStore::Step step(store_, "Delete page");
+        store_.deletePage();
+    }
     notify("Page deleted");
 }
 
@@ -640,7 +649,10 @@ void EditorView::openFile(const QString& path) {
                 return;
             }
             const std::string name = result.project->filename;
-            store_.loadProject(std::move(*result.project));
+            {
+                ProjectStore::Step step(store_, "Open");
+                store_.loadProject(std::move(*result.project));
+            }
             notify("Loaded: " + qs(name));
         });
 }
@@ -716,7 +728,11 @@ void EditorView::finishWrite(const std::string& path, const std::optional<std::s
         warn(qs("Could not save " + stripKnownExtension(path) + ": " + *error));
         return;
     }
-    if (takesName) takeSavedName(store_, savedAs(path));
+    if (takesName) {
+        // The name a save gives is no step to undo.
+        ProjectStore::Unrecorded saved(store_);
+        takeSavedName(store_, savedAs(path));
+    }
     notify(success);
 }
 

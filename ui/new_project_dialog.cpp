@@ -252,7 +252,7 @@ void NewProjectDialog::mouseReleaseEvent(QMouseEvent* event) {
 
 void NewProjectDialog::startBlank() {
     {
-        ProjectStore::Batch step(store_);
+        ProjectStore::Step step(store_, "New project");
         store_.newProject();
         store_.setFilename(newProjectName(name_->text().toStdString(), nullptr));
     }
@@ -264,7 +264,7 @@ void NewProjectDialog::startFromPreset(const std::string& presetId) {
     const Preset* preset = findPreset(presetId);
     if (!preset) return;
     {
-        ProjectStore::Batch step(store_);
+        ProjectStore::Step step(store_, "New project");
         store_.applyPreset(*preset);
         store_.setFilename(newProjectName(name_->text().toStdString(), preset));
     }
