@@ -159,9 +159,13 @@ int runEditor(int argc, char** argv, const std::string& open,
         KvStore storage = KvStore::openDefault();
         AutosaveRead autosaved = readAutosaveAtStartup(storage);
         ProjectStore store(startupProject(std::move(autosaved.project)));
+        History history(store);
         UserTemplateLibrary library(storage);
         DesktopHost host;
-        ui::EditorServices services{store, library, host,
+        ui::EditorServices services{store,
+                                    history,
+                                    library,
+                                    host,
                                     [&host] { return host.chooseProjectFile(); },
                                     [] { return KvStore::openDefault(); }};
         auto* editor = new ui::EditorView(services);

@@ -23,6 +23,7 @@ namespace {
 // The Edit menu acts on the focused text field; elsewhere it does nothing.
 template <typename Act>
 void onFocusedText(Act act) {
+    // Typing in a field is the field's to undo.
     QWidget* focus = QApplication::focusWidget();
     if (auto* line = qobject_cast<QLineEdit*>(focus)) return act(line);
     if (auto* text = qobject_cast<QTextEdit*>(focus)) return act(text);
@@ -86,13 +87,67 @@ void MainWindow::buildMenus() {
         action->setData(QString(id));
         connect(action, &QAction::triggered, this, [act] { onFocusedText(act); });
     };
-    add(tr("&Undo"), QKeySequence::Undo, "undo", [](auto* w) { w->undo(); });
-    add(tr("&Redo"), QKeySequence::Redo, "redo", [](auto* w) { w->redo(); });
+    undo_ = edit->addAction(tr("&Undo"));
+    undo_->setShortcut(QKeySequence::Undo);
+    undo_->setData(QString("undo"));
+    connect(undo_, &QAction::triggered, this, &MainWindow::undo);
+    redo_ = edit->addAction(tr("&Redo"));
+    QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
+    for (const QKeySequence& k : {QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")})
+        if (!redoKeys.contains(k)) redoKeys << k;
+    redo_->setShortcuts(redoKeys);
+    redo_->setData(QString("redo"));
+    connect(redo_, &QAction::triggered, this, &MainWindow::redo);
     edit->addSeparator();
     add(tr("Cu&t"), QKeySequence::Cut, "cut", [](auto* w) { w->cut(); });
     add(tr("&Copy"), QKeySequence::Copy, "copy", [](auto* w) { w->copy(); });
     add(tr("&Paste"), QKeySequence::Paste, "paste", [](auto* w) { w->paste(); });
     add(tr("Select &All"), QKeySequence::SelectAll, "select-all", [](auto* w) { w->selectAll(); });
+
+    // The items say what they would undo or redo, and follow the focus and the history.
+    historySubscription_ = editor_->history().subscribe([this] { updateUndoItems(); });
+    connect(qApp, &QApplication::focusChanged, this, [this] { updateUndoItems(); });
+    connect(edit, &QMenu::aboutToShow, this, [this] { updateUndoItems(); });
+    updateUndoItems();
+}
+
+namespace {
+
+QWidget* focusedTextField() {
+    QWidget* focus = QApplication::focusWidget();
+    if (qobject_cast<QLineEdit*>(focus) || qobject_cast<QTextEdit*>(focus) ||
+        qobject_cast<QPlainTextEdit*>(focus))
+        return focus;
+    return nullptr;
+}
+
+}  // namespace
+
+void MainWindow::undo() {
+    if (focusedTextField()) return onFocusedText([](auto* w) { w->undo(); });
+    editor_->history().undo();
+}
+
+void MainWindow::redo() {
+    if (focusedTextField()) return onFocusedText([](auto* w) { w->redo(); });
+    editor_->history().redo();
+}
+
+void MainWindow::updateUndoItems() {
+    if (focusedTextField()) {
+        undo_->setText(tr("&Undo"));
+        redo_->setText(tr("&Redo"));
+        undo_->setEnabled(true);
+        redo_->setEnabled(true);
+        return;
+    }
+    const History& h = editor_->history();
+    undo_->setText(h.canUndo() ? tr("&Undo %1").arg(QString::fromStdString(h.undoLabel()))
+                               : tr("&Undo"));
+    redo_->setText(h.canRedo() ? tr("&Redo %1").arg(QString::fromStdString(h.redoLabel()))
+                               : tr("&Redo"));
+    undo_->setEnabled(h.canUndo());
+    redo_->setEnabled(h.canRedo());
 }
 
 QAction* MainWindow::fileAction(const QString& id) const {

@@ -1,6 +1,8 @@
 #pragma once
 // The application's one window: the editor under the menu bar.
 
+#include "project/observers.hpp"
+
 #include <QMainWindow>
 
 namespace velmo::ui {
@@ -28,10 +30,18 @@ class MainWindow : public QMainWindow {
 
     void showAbout();
 
+    // Edit ▸ Undo and Redo: the focused text field's own, or else the project's last step.
+    void undo();
+    void redo();
+
   private:
     void buildMenus();
+    void updateUndoItems();
 
     ui::EditorView* editor_;
+    QAction* undo_ = nullptr;
+    QAction* redo_ = nullptr;
+    Subscription historySubscription_;
 };
 
 }  // namespace velmo

@@ -2,6 +2,7 @@
 // What the editor is given by the program that shows it.
 
 #include "project/autosave.hpp"
+#include "project/history.hpp"
 #include "project/save_flow.hpp"
 #include "project/store.hpp"
 #include "project/template_library.hpp"
@@ -19,6 +20,7 @@ using Notify = std::function<void(const QString& message)>;
 
 struct EditorServices {
     ProjectStore& store;
+    History& history;  // undo and redo of the store's steps
     UserTemplateLibrary& library;
     // The save dialog and the file writer. The writer is called away from the interface
     // thread and must not touch any widget.

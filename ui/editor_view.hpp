@@ -63,6 +63,7 @@ class EditorView : public QWidget {
     void closeNewProject();
 
     ThumbnailCache& thumbnails() const { return *thumbnails_; }
+    History& history() const { return services_.history; }
 
     // Blocks until the file and storage work started so far has finished (tests, quit).
     void waitForBackgroundWork();

@@ -1,5 +1,6 @@
 #include "host/main_window.hpp"
 
+#include "project/history.hpp"
 #include "ui/editor_view.hpp"
 
 #include "ui/editor_fixture.hpp"
@@ -62,7 +63,9 @@ TEST_F(Window, HasTheMenusInOrderWithTheirTextsAndShortcuts) {
             if (want.text.isEmpty()) continue;
             EXPECT_EQ(items[i]->text(), want.text);
             EXPECT_EQ(items[i]->shortcut(), want.keys) << want.text.toStdString();
-            EXPECT_TRUE(items[i]->isEnabled());
+            // Undo and Redo wait for something to undo or redo.
+            const bool history = items[i]->data() == "undo" || items[i]->data() == "redo";
+            EXPECT_EQ(items[i]->isEnabled(), !history) << want.text.toStdString();
         }
     }
 }
@@ -109,6 +112,44 @@ TEST_F(Window, TheEditMenuActsOnTheFocusedTextField) {
     action("select-all");
     EXPECT_EQ(field->selectedText(), "My project");
     EXPECT_EQ(store->pages(), pages);
+}
+
+TEST_F(Window, UndoAndRedoTakeBackTheProjectsStepsOrTheFieldsTyping) {
+    const auto item = [&](const char* id) {
+        for (QAction* menu : window->menuBar()->actions())
+            for (QAction* a : menu->menu()->actions())
+                if (a->data().toString() == id) return a;
+        return static_cast<QAction*>(nullptr);
+    };
+    const ProjectState start = store->state();
+    editor->deletePage();
+    EXPECT_EQ(item("undo")->text(), "&Undo Delete page");
+    EXPECT_TRUE(item("undo")->isEnabled());
+    EXPECT_FALSE(item("redo")->isEnabled());
+
+    editor->notify(QString());
+    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(store->state(), start);
+    EXPECT_EQ(editor->toastMessage(), "");  // the undone command's toast is not repeated
+    EXPECT_EQ(item("redo")->text(), "&Redo Delete page");
+    QTest::keyClick(window.get(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(store->pages().size(), start.pages.size() - 1);
+    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(store->pages().size(), start.pages.size() - 1);  // nothing left to redo
+    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(store->pages().size(), start.pages.size() - 1);
+
+    // In a text field, Ctrl+Z edits the text only.
+    editor->menuAction("new");
+    auto* field = editor->findChild<QLineEdit*>("np-name");
+    field->setFocus();
+    QTest::keyClicks(field, " two");
+    const ProjectState before = store->state();
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(field->text(), "My project");
+    EXPECT_EQ(store->state(), before);
+    EXPECT_EQ(item("undo")->text(), "&Undo");
 }
 
 }  // namespace

@@ -89,10 +89,11 @@ class EditorTest : public ::testing::Test {
     void SetUp() override {
         storage = std::make_unique<KvStore>(dir / "storage.db");
         store = std::make_unique<ProjectStore>(startProject());
+        history = std::make_unique<History>(*store);
         library = std::make_unique<UserTemplateLibrary>(*storage);
         const std::string path = autosavePath();
         view =
-            std::make_unique<ui::EditorView>(ui::EditorServices{*store, *library, host,
+            std::make_unique<ui::EditorView>(ui::EditorServices{*store, *history, *library, host,
                                                                 [this] {
                                                                     if (onChoose) onChoose();
                                                                     return openChoice;
@@ -136,6 +137,7 @@ class EditorTest : public ::testing::Test {
     ScopedEnv env{"VELMO_DATA_DIR", dir.path().string()};
     std::unique_ptr<KvStore> storage;
     std::unique_ptr<ProjectStore> store;
+    std::unique_ptr<History> history;
     std::unique_ptr<UserTemplateLibrary> library;
     FakeHost host;
     std::optional<std::string> openChoice;  // what the file chooser answers
