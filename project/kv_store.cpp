@@ -63,7 +63,7 @@ void KvStore::StmtFinalize::operator()(sqlite3_stmt* stmt) const {
     sqlite3_finalize(stmt);
 }
 
-KvStore::KvStore(const std::string& path, Sync sync) : path_(path) {
+KvStore::KvStore(const std::string& path, Sync sync) : path_(path), busyTimeoutMs_(kBusyTimeoutMs) {
     open(sync);
 }
 
@@ -117,7 +117,7 @@ bool KvStore::open(Sync sync) {
     // corrupt the file.
     const bool ok =
         rc == SQLITE_OK && sqlite3_extended_result_codes(db_.get(), 1) == SQLITE_OK &&
-        sqlite3_busy_timeout(db_.get(), kBusyTimeoutMs) == SQLITE_OK &&
+        sqlite3_busy_timeout(db_.get(), busyTimeoutMs_) == SQLITE_OK &&
         exec("PRAGMA journal_mode=WAL") &&
         exec(sync == Sync::Full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL") &&
         exec("CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY, value TEXT NOT NULL)") &&
@@ -134,6 +134,11 @@ bool KvStore::open(Sync sync) {
         db_.reset();
     }
     return ok;
+}
+
+void KvStore::setBusyTimeout(int milliseconds) {
+    busyTimeoutMs_ = milliseconds;
+    if (db_) sqlite3_busy_timeout(db_.get(), milliseconds);
 }
 
 KvStore::Lookup KvStore::lookup(std::string_view key, std::string& value) {

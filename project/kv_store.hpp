@@ -51,6 +51,15 @@ class KvStore {
     // Nothing when neither holds text or the storage fails.
     std::optional<std::string> getMovingLegacy(std::string_view key, std::string_view legacyKey);
 
+    // The value under `key` into `value`, telling an absent entry from a failed read.
+    enum class Lookup { Found, Absent, Failed };
+    Lookup lookup(std::string_view key, std::string& value);
+
+    // How long a statement waits for another connection's write lock before it fails
+    // (2 s unless changed).
+    void setBusyTimeout(int milliseconds);
+    int busyTimeout() const { return busyTimeoutMs_; }
+
     // Groups reads and writes so that no other connection writes in between; rolled back
     // unless committed. Nests.
     class Transaction {
@@ -75,14 +84,12 @@ class KvStore {
         void operator()(sqlite3_stmt* stmt) const;
     };
     using Statement = std::unique_ptr<sqlite3_stmt, StmtFinalize>;
-    enum class Lookup { Found, Absent, Failed };
 
     KvStore() = default;
     bool open(Sync sync);
     bool exec(const char* sql);
     bool prepare(Statement& stmt, const char* sql);
     bool fail(const char* what);
-    Lookup lookup(std::string_view key, std::string& value);
     bool run(sqlite3_stmt* stmt, std::string_view key, const std::string_view* value);
 
     std::unique_ptr<sqlite3, DbClose> db_;
@@ -90,6 +97,7 @@ class KvStore {
     std::string path_;
     std::string error_;
     int depth_ = 0;  // open transactions
+    int busyTimeoutMs_ = 0;
 };
 
 }  // namespace velmo

@@ -4,6 +4,7 @@
 #include "project/document.hpp"
 
 #include <algorithm>
+#include <optional>
 
 namespace velmo {
 
@@ -69,42 +70,111 @@ std::string templatesToJson(const std::vector<UserTemplate>& items, int indent) 
     return toJsonText(list, indent);
 }
 
+namespace {
+
+// A change a person makes waits this long at most for another program's write: longer, and
+// the window would freeze behind a program that holds the storage.
+constexpr int kInteractiveWaitMs = 250;
+
+class ShortWait {
+  public:
+    explicit ShortWait(KvStore& storage) : storage_(storage), before_(storage.busyTimeout()) {
+        storage_.setBusyTimeout(std::min(before_, kInteractiveWaitMs));
+    }
+    ~ShortWait() { storage_.setBusyTimeout(before_); }
+    ShortWait(const ShortWait&) = delete;
+    ShortWait& operator=(const ShortWait&) = delete;
+
+  private:
+    KvStore& storage_;
+    int before_;
+};
+
+// The stored list; nothing when the storage cannot be read (which is not an empty list).
+std::optional<std::vector<UserTemplate>> readStored(KvStore& storage) {
+    std::string text;
+    switch (storage.lookup(kTemplatesKey, text)) {
+        case KvStore::Lookup::Found:
+            return templatesFromJson(text);
+        case KvStore::Lookup::Absent:
+            return std::vector<UserTemplate>{};
+        case KvStore::Lookup::Failed:
+            break;
+    }
+    return std::nullopt;
+}
+
+bool hasId(const UserTemplate& t, const std::string& id) {
+    const auto it = t.data.find("id");
+    return it != t.data.end() && *it == id;
+}
+
+}  // namespace
+
 UserTemplateLibrary::UserTemplateLibrary(KvStore& storage) : storage_(storage) {
     if (const auto text = storage_.getMovingLegacy(kTemplatesKey, kLegacyTemplatesKey))
-        items_ = templatesFromJson(*text);
+        stored_ = templatesFromJson(*text);
+    items_ = stored_;
 }
 
-void UserTemplateLibrary::save(const std::string& name, const Page& page) {
-    items_.push_back(makeUserTemplate(name, page));
-    store();
-    changed();
+LibraryWrite UserTemplateLibrary::save(const std::string& name, const Page& page) {
+    const ShortWait wait(storage_);
+    unstored_.added.push_back(makeUserTemplate(name, page));
+    return store();
 }
 
-void UserTemplateLibrary::remove(const std::string& id) {
-    const auto gone = std::remove_if(items_.begin(), items_.end(), [&](const UserTemplate& t) {
-        const auto it = t.data.find("id");
-        return it != t.data.end() && *it == id;
-    });
-    const bool any = gone != items_.end();
-    items_.erase(gone, items_.end());
-    store();
-    if (any) changed();
+LibraryWrite UserTemplateLibrary::remove(const std::string& id) {
+    const ShortWait wait(storage_);
+    unstored_.removed.push_back(id);
+    return store();
 }
 
 bool UserTemplateLibrary::append(std::vector<UserTemplate> records) {
-    const bool any = !records.empty();
-    items_.insert(items_.end(), std::make_move_iterator(records.begin()),
-                  std::make_move_iterator(records.end()));
-    const bool stored = store();
-    if (any) changed();
-    return stored;
+    unstored_.added.insert(unstored_.added.end(), std::make_move_iterator(records.begin()),
+                           std::make_move_iterator(records.end()));
+    return store().stored;
 }
 
-bool UserTemplateLibrary::store() {
-    return storage_.set(kTemplatesKey, templatesToJson(items_));
+void UserTemplateLibrary::reload() {
+    const ShortWait wait(storage_);
+    if (auto fresh = readStored(storage_)) stored_ = std::move(*fresh);
+    show(withUnstored(stored_));
 }
 
-void UserTemplateLibrary::changed() {
+std::vector<UserTemplate> UserTemplateLibrary::withUnstored(std::vector<UserTemplate> list) const {
+    list.insert(list.end(), unstored_.added.begin(), unstored_.added.end());
+    std::erase_if(list, [&](const UserTemplate& t) {
+        return std::any_of(unstored_.removed.begin(), unstored_.removed.end(),
+                           [&](const std::string& id) { return hasId(t, id); });
+    });
+    return list;
+}
+
+LibraryWrite UserTemplateLibrary::store() {
+    LibraryWrite result;
+    {
+        // Read, change and write in one step, so that no other program's change falls in
+        // between and is lost.
+        KvStore::Transaction step(storage_);
+        std::optional<std::vector<UserTemplate>> fresh;
+        if (step.active()) fresh = readStored(storage_);
+        if (fresh) stored_ = std::move(*fresh);
+        std::vector<UserTemplate> next = withUnstored(stored_);
+        if (fresh && storage_.set(kTemplatesKey, templatesToJson(next)) && step.commit()) {
+            stored_ = std::move(next);
+            unstored_ = {};
+            result.stored = true;
+        } else {
+            result.error = storage_.error();
+        }
+    }
+    show(withUnstored(stored_));
+    return result;
+}
+
+void UserTemplateLibrary::show(std::vector<UserTemplate> items) {
+    if (items == items_) return;
+    items_ = std::move(items);
     observers_.notify();
 }
 
