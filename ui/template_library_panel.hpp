@@ -15,7 +15,6 @@ class QVBoxLayout;
 
 namespace velmo::ui {
 
-class Section;
 class ThumbnailCache;
 
 class TemplateLibraryPanel : public QWidget {

@@ -17,7 +17,6 @@
 #include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScrollArea>
 
 #include <algorithm>
 #include <set>
