@@ -197,7 +197,7 @@ bool KvStore::open(Sync sync, Access access) {
     // corrupt the file.
     const bool ok =
         rc == SQLITE_OK && sqlite3_extended_result_codes(db_.get(), 1) == SQLITE_OK &&
-        sqlite3_busy_timeout(db_.get(), kBusyTimeoutMs) == SQLITE_OK &&
+        sqlite3_busy_timeout(db_.get(), busyTimeoutMs_) == SQLITE_OK &&
         exec("PRAGMA journal_mode=WAL", "open") &&
         exec(sync == Sync::Full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL",
              "open") &&
@@ -231,7 +231,7 @@ bool KvStore::openForReading() {
         db_.reset(raw);
         if (rc == SQLITE_OK) {
             sqlite3_extended_result_codes(db_.get(), 1);
-            sqlite3_busy_timeout(db_.get(), kBusyTimeoutMs);
+            sqlite3_busy_timeout(db_.get(), busyTimeoutMs_);
         }
         // Preparing reads the schema, which opens the log: this is where a read-only
         // folder shows.
@@ -268,6 +268,11 @@ bool KvStore::openForReading() {
         if (immutable || (code != SQLITE_READONLY && code != SQLITE_CANTOPEN)) return false;
     }
     return false;
+}
+
+void KvStore::setBusyTimeout(int milliseconds) {
+    busyTimeoutMs_ = milliseconds;
+    if (db_) sqlite3_busy_timeout(db_.get(), milliseconds);
 }
 
 KvStore::Lookup KvStore::lookup(std::string_view key, std::string& value) {

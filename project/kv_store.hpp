@@ -82,6 +82,11 @@ class KvStore {
     // the storage refused.
     std::optional<std::string> keepBackup(std::string_view key, std::string_view text);
 
+    // How long a statement waits for another connection's write lock before it fails
+    // (2 s unless changed).
+    void setBusyTimeout(int milliseconds);
+    int busyTimeout() const { return busyTimeoutMs_; }
+
     // Groups reads and writes so that no other connection writes in between; rolled back
     // unless committed. Nests.
     class Transaction {
@@ -121,6 +126,7 @@ class KvStore {
     std::string path_;
     std::string error_;
     int depth_ = 0;               // open transactions
+    int busyTimeoutMs_ = 2000;
     bool nothingStored_ = false;  // opened for reading where there is no file or table yet
 };
 

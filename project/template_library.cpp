@@ -4,6 +4,7 @@
 #include "project/document.hpp"
 
 #include <algorithm>
+#include <optional>
 
 namespace velmo {
 
@@ -108,66 +109,127 @@ std::string templatesToJson(const std::vector<UserTemplate>& items, int indent) 
     return toJsonText(list, indent);
 }
 
+namespace {
+
+// A change a person makes waits this long at most for another program's write: longer, and
+// the window would freeze behind a program that holds the storage.
+constexpr int kInteractiveWaitMs = 250;
+
+class ShortWait {
+  public:
+    explicit ShortWait(KvStore& storage) : storage_(storage), before_(storage.busyTimeout()) {
+        storage_.setBusyTimeout(std::min(before_, kInteractiveWaitMs));
+    }
+    ~ShortWait() { storage_.setBusyTimeout(before_); }
+    ShortWait(const ShortWait&) = delete;
+    ShortWait& operator=(const ShortWait&) = delete;
+
+  private:
+    KvStore& storage_;
+    int before_;
+};
+
+// The stored list; nothing when the storage cannot be read (which is not an empty list).
+// Text that cannot be read whole is kept under a backup key first (`backupKey` says where),
+// so that writing the list back never loses it; nothing when that copy is refused.
+std::optional<std::vector<UserTemplate>> readStored(KvStore& storage, std::string* backupKey) {
+    std::string text;
+    switch (storage.lookup(kTemplatesKey, text)) {
+        case KvStore::Lookup::Found:
+            break;
+        case KvStore::Lookup::Absent:
+            return std::vector<UserTemplate>{};
+        case KvStore::Lookup::Failed:
+            return std::nullopt;
+    }
+    std::string problem;
+    std::vector<UserTemplate> items;
+    if (!text.empty()) items = readRecords(text, problem);
+    if (!problem.empty() && backupKey) {
+        const auto key = storage.keepBackup(kTemplatesKey, text);
+        if (!key) return std::nullopt;
+        *backupKey = *key;
+    }
+    return items;
+}
+
+bool hasId(const UserTemplate& t, const std::string& id) {
+    const auto it = t.data.find("id");
+    return it != t.data.end() && *it == id;
+}
+
+}  // namespace
+
 UserTemplateLibrary::UserTemplateLibrary(KvStore& storage) : storage_(storage) {
     StoredTemplates stored = readStoredTemplates(storage_);
-    items_ = std::move(stored.items);
+    stored_ = std::move(stored.items);
+    items_ = stored_;
     notice_.problem = std::move(stored.problem);
     // Kept now, so that the person can be told where; store() checks again before writing.
     if (!notice_.problem.empty() && stored.text)
         notice_.backupKey = storage_.keepBackup(kTemplatesKey, *stored.text).value_or("");
 }
 
-void UserTemplateLibrary::save(const std::string& name, const Page& page) {
-    items_.push_back(makeUserTemplate(name, page));
-    store();
-    changed();
+LibraryWrite UserTemplateLibrary::save(const std::string& name, const Page& page) {
+    const ShortWait wait(storage_);
+    unstored_.added.push_back(makeUserTemplate(name, page));
+    return store();
 }
 
-void UserTemplateLibrary::remove(const std::string& id) {
-    const auto gone = std::remove_if(items_.begin(), items_.end(), [&](const UserTemplate& t) {
-        const auto it = t.data.find("id");
-        return it != t.data.end() && *it == id;
-    });
-    const bool any = gone != items_.end();
-    items_.erase(gone, items_.end());
-    store();
-    if (any) changed();
+LibraryWrite UserTemplateLibrary::remove(const std::string& id) {
+    const ShortWait wait(storage_);
+    unstored_.removed.push_back(id);
+    return store();
 }
 
 bool UserTemplateLibrary::append(std::vector<UserTemplate> records) {
-    const bool any = !records.empty();
-    items_.insert(items_.end(), std::make_move_iterator(records.begin()),
-                  std::make_move_iterator(records.end()));
-    const bool stored = store();
-    if (any) changed();
-    return stored;
+    unstored_.added.insert(unstored_.added.end(), std::make_move_iterator(records.begin()),
+                           std::make_move_iterator(records.end()));
+    return store().stored;
 }
 
-bool UserTemplateLibrary::store() {
-    // Whatever is stored now (another copy may have written since loading) is replaced only
-    // once it could be read whole or has been kept.
-    KvStore::Transaction step(storage_);
-    if (!step.active()) return false;
-    std::string current;
-    switch (storage_.lookup(kTemplatesKey, current)) {
-        case KvStore::Lookup::Failed:
-            return false;
-        case KvStore::Lookup::Found: {
-            std::string problem;
-            if (!current.empty()) readRecords(current, problem);
-            if (problem.empty()) break;
-            const auto key = storage_.keepBackup(kTemplatesKey, current);
-            if (!key) return false;
-            if (notice_.backupKey.empty()) notice_.backupKey = *key;
-            break;
+void UserTemplateLibrary::reload() {
+    const ShortWait wait(storage_);
+    if (auto fresh = readStored(storage_, nullptr)) stored_ = std::move(*fresh);
+    show(withUnstored(stored_));
+}
+
+std::vector<UserTemplate> UserTemplateLibrary::withUnstored(std::vector<UserTemplate> list) const {
+    list.insert(list.end(), unstored_.added.begin(), unstored_.added.end());
+    std::erase_if(list, [&](const UserTemplate& t) {
+        return std::any_of(unstored_.removed.begin(), unstored_.removed.end(),
+                           [&](const std::string& id) { return hasId(t, id); });
+    });
+    return list;
+}
+
+LibraryWrite UserTemplateLibrary::store() {
+    LibraryWrite result;
+    {
+        // Read, change and write in one step, so that no other program's change falls in
+        // between and is lost.
+        KvStore::Transaction step(storage_);
+        std::optional<std::vector<UserTemplate>> fresh;
+        std::string backupKey;
+        if (step.active()) fresh = readStored(storage_, &backupKey);
+        if (!backupKey.empty() && notice_.backupKey.empty()) notice_.backupKey = backupKey;
+        if (fresh) stored_ = std::move(*fresh);
+        std::vector<UserTemplate> next = withUnstored(stored_);
+        if (fresh && storage_.set(kTemplatesKey, templatesToJson(next)) && step.commit()) {
+            stored_ = std::move(next);
+            unstored_ = {};
+            result.stored = true;
+        } else {
+            result.error = storage_.error();
         }
-        case KvStore::Lookup::Absent:
-            break;
     }
-    return storage_.set(kTemplatesKey, templatesToJson(items_)) && step.commit();
+    show(withUnstored(stored_));
+    return result;
 }
 
-void UserTemplateLibrary::changed() {
+void UserTemplateLibrary::show(std::vector<UserTemplate> items) {
+    if (items == items_) return;
+    items_ = std::move(items);
     observers_.notify();
 }
 

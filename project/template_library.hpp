@@ -62,6 +62,16 @@ struct StoredTemplates {
 // can be written; nothing else is written.
 StoredTemplates readStoredTemplates(KvStore& storage);
 
+
+// What became of a change in storage: stored, or kept in memory only, and why.
+struct LibraryWrite {
+    bool stored = false;
+    std::string error;  // the storage's reason when not stored
+};
+
+// The library is shared with every other program using the storage (another editor, the
+// command line): each change reads the stored list afresh, applies itself and writes the
+// list back in one transaction, so that records another program added are kept.
 class UserTemplateLibrary {
   public:
     using Observer = std::function<void()>;
@@ -75,13 +85,16 @@ class UserTemplateLibrary {
     const std::vector<UserTemplate>& items() const { return items_; }
     const StorageNotice& notice() const { return notice_; }
 
-    // Appends a record of the page (see makeUserTemplate), then stores the library.
-    void save(const std::string& name, const Page& page);
-    // Removes every record with this id, then stores the library, changed or not.
-    void remove(const std::string& id);
+    // Appends a record of the page (see makeUserTemplate) and stores the library.
+    LibraryWrite save(const std::string& name, const Page& page);
+    // Removes every record with this id and stores the library, changed or not.
+    LibraryWrite remove(const std::string& id);
     // Appends records as given, then stores the library; true when the storage took it.
     // Nothing is stored over an entry the storage cannot read.
     bool append(std::vector<UserTemplate> records);
+    // Reads the stored list again, to show what other programs changed. A change the
+    // storage has not taken yet stays in the list.
+    void reload();
 
     // Observers are called after every change of `items`.
     [[nodiscard]] Subscription subscribe(Observer observer) {
@@ -89,10 +102,18 @@ class UserTemplateLibrary {
     }
 
   private:
-    bool store();
-    void changed();
+    // Changes the storage refused, replayed over the stored list until it takes them.
+    struct Unstored {
+        std::vector<UserTemplate> added;
+        std::vector<std::string> removed;
+    };
+    std::vector<UserTemplate> withUnstored(std::vector<UserTemplate> stored) const;
+    LibraryWrite store();
+    void show(std::vector<UserTemplate> items);
 
     KvStore& storage_;
+    std::vector<UserTemplate> stored_;  // the list as last read or written
+    Unstored unstored_;
     std::vector<UserTemplate> items_;
     StorageNotice notice_;
     ObserverList<> observers_;

@@ -1,15 +1,228 @@
 #include "ui/page_settings_panel.hpp"
 
+#include "engine/palettes.hpp"
+#include "engine/text.hpp"
+#include "ui/button.hpp"
+#include "ui/param_panel.hpp"
+#include "ui/section.hpp"
+#include "ui/segmented_control.hpp"
+#include "ui/slider_control.hpp"
+#include "ui/swatch_row.hpp"
+#include "ui/template_picker.hpp"
 #include "ui/theme.hpp"
 
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
 namespace velmo::ui {
+
+namespace {
+
+QString qs(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+std::vector<std::string> colours(const auto& palette) {
+    return {palette.begin(), palette.end()};
+}
+
+bool blank(const QString& name) {
+    return trimWhiteSpace(name.toStdString()).empty();
+}
+
+}  // namespace
 
 PageSettingsPanel::PageSettingsPanel(ProjectStore& store, UserTemplateLibrary& library,
                                      Notify onnotify, QWidget* parent)
     : QWidget(parent), store_(store), library_(library), onnotify_(std::move(onnotify)) {
     setClasses(this, "page-settings");
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(0);
+
+    templateSection_ = new Section("Template", true, this);
+    picker_ = new TemplatePicker([this](const std::string& id) { pick(id); }, templateSection_);
+    templateSection_->body()->addWidget(picker_);
+    column_->addWidget(templateSection_);
+
+    auto* inkAndPaper = new Section("Ink & paper", true, this);
+    ink_ = new SwatchRow(
+        "Ink color", colours(inkPalette), [this](const std::string& c) { change("color", c); },
+        inkAndPaper);
+    addOverhanging(inkAndPaper->body(), ink_, kSwatchOverhang);
+    paper_ = new SwatchRow(
+        "Paper color", colours(paperPalette), [this](const std::string& c) { change("bg", c); },
+        inkAndPaper);
+    addOverhanging(inkAndPaper->body(), paper_, kSwatchOverhang);
+    weight_ = new SliderControl(
+        "Line weight", SliderGrid(0.05, 0.6, 0.05), "mm", [this](double w) { change("weight", w); },
+        inkAndPaper);
+    inkAndPaper->body()->addWidget(weight_);
+    column_->addWidget(inkAndPaper);
+
+    auto* format = new Section("Format", true, this);
+    size_ = new SegmentedControl(
+        "Size", {{"a5", "A5"}, {"a4", "A4"}}, [this](const std::string& v) { change("format", v); },
+        format);
+    format->body()->addWidget(size_);
+    orientation_ = new SegmentedControl(
+        "Orientation", {{"portrait", "Portrait"}, {"landscape", "Landscape"}},
+        [this](const std::string& v) { change("orientation", v); }, format);
+    format->body()->addWidget(orientation_);
+    column_->addWidget(format);
+
+    auto* save = new Section({}, false, this);
+    saveAsTemplate_ =
+        new Button(QString::fromUtf8("\uFF0B Save as template"), Button::Variant::Plain, {}, save);
+    connect(saveAsTemplate_, &QAbstractButton::clicked, this, &PageSettingsPanel::openNamingForm);
+    save->body()->addWidget(saveAsTemplate_);
+
+    namingForm_ = new QWidget(save);
+    setClasses(namingForm_, "tmpl-form");
+    auto* form = new QVBoxLayout(namingForm_);
+    form->setContentsMargins(0, 0, 0, 0);
+    form->setSpacing(8);
+    name_ = new QLineEdit(namingForm_);
+    setClasses(name_, "tmpl-name-input");
+    name_->setPlaceholderText("Template name");
+    name_->setAccessibleName("Template name");
+    name_->setFont(makeFont({Face::Ui, 12}));
+    name_->setTextMargins(10 - 2, 7 - 2, 10 - 2, 7 - 2);
+    name_->installEventFilter(this);
+    form->addWidget(name_);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(6);
+    auto* cancel = new Button("Cancel", Button::Variant::Ghost, {}, namingForm_);
+    confirm_ = new Button("Save", Button::Variant::Primary, {}, namingForm_);
+    buttons->addWidget(cancel, 1);
+    buttons->addWidget(confirm_, 1);
+    form->addLayout(buttons);
+    connect(cancel, &QAbstractButton::clicked, this, &PageSettingsPanel::closeNamingForm);
+    connect(confirm_, &QAbstractButton::clicked, this, &PageSettingsPanel::saveTemplate);
+    connect(name_, &QLineEdit::returnPressed, this, &PageSettingsPanel::saveTemplate);
+    connect(name_, &QLineEdit::textChanged, this,
+            [this](const QString& text) { confirm_->setEnabled(!blank(text)); });
+    namingForm_->hide();
+    save->body()->addWidget(namingForm_);
+    column_->addWidget(save);
+    column_->addStretch(1);
+
+    subscription_ = store_.subscribe([this](const StoreChange& change) {
+        if (change.has(ProjectStore::PagesChanged | ProjectStore::SelectionChanged)) follow();
+    });
+    follow();
 }
 
 PageSettingsPanel::~PageSettingsPanel() = default;
+
+void PageSettingsPanel::follow() {
+    const Page* page = store_.selected();
+    if (!page || (shown_ && page->sameValue(*shown_))) return;
+    if (!shown_ || page->templateId() != shown_->templateId()) showTemplate(page->templateId());
+    shown_ = *page;
+    if (params_) params_->setParams(page->params());
+    // What the page is drawn with: a member it lacks shows its fall-back.
+    ink_->setValue(page->ink());
+    paper_->setValue(page->paper());
+    weight_->setValue(page->lineWeight());
+    size_->setValue(page->format());
+    orientation_->setValue(page->landscape() ? "landscape" : "portrait");
+}
+
+void PageSettingsPanel::showTemplate(const std::string& templateId) {
+    const Template* t = findTemplate(templateId);
+    // A template this version does not know shows its id as stored, and no parameters.
+    templateSection_->setBadge(qs(t ? t->label : templateId));
+    picker_->setValue(templateId);
+    delete paramsSection_;
+    paramsSection_ = nullptr;
+    params_ = nullptr;
+    if (!t || t->paramSchema.empty()) return;
+    paramsSection_ = new Section("Parameters", true, this);
+    params_ = new ParamPanel(
+        *t, [this](const std::string& key, const Json& value) { store_.setParam(key, value); },
+        paramsSection_);
+    paramsSection_->body()->addWidget(params_);
+    column_->insertWidget(1, paramsSection_);
+    paramsSection_->show();
+    // Made after the sections below it, its controls would come last on Tab.
+    QWidget* previous = picker_->cards().back();
+    for (QWidget* w : params_->findChildren<QWidget*>()) {
+        if (!(w->focusPolicy() & Qt::TabFocus)) continue;
+        QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
+}
+
+void PageSettingsPanel::pick(const std::string& templateId) {
+    const Page* page = store_.selected();
+    const Template* t = findTemplate(templateId);
+    if (!page || !t) return;
+    Page next = *page;
+    next.set("templateId", t->id);
+    next.set("params", t->defaultParams);
+    next.set("name", t->label);
+    store_.updatePage(next);
+}
+
+void PageSettingsPanel::change(const char* member, Json value) {
+    const Page* page = store_.selected();
+    if (!page) return;
+    Page next = *page;
+    next.set(member, std::move(value));
+    store_.updatePage(next);
+}
+
+void PageSettingsPanel::openNamingForm() {
+    const Page* page = store_.selected();
+    name_->setText(page ? qs(page->name()) : QString());
+    confirm_->setEnabled(!blank(name_->text()));
+    saveAsTemplate_->hide();
+    namingForm_->show();
+    name_->setFocus(Qt::OtherFocusReason);
+    // The form is taller than the button it replaces: bring all of it into view once it is
+    // laid out.
+    QTimer::singleShot(0, this, [this] {
+        for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+            if (auto* area = qobject_cast<QScrollArea*>(w)) {
+                if (namingFormOpen()) area->ensureWidgetVisible(namingForm_, 0, kPad - 4);
+                return;
+            }
+    });
+}
+
+void PageSettingsPanel::closeNamingForm() {
+    // The keyboard goes back to the window, not to whichever control follows the field.
+    if (namingForm_->isAncestorOf(QApplication::focusWidget())) name_->clearFocus();
+    namingForm_->hide();
+    saveAsTemplate_->show();
+}
+
+bool PageSettingsPanel::namingFormOpen() const {
+    return !namingForm_->isHidden();
+}
+
+void PageSettingsPanel::saveTemplate() {
+    const Page* page = store_.selected();
+    if (!page || blank(name_->text())) return;
+    const LibraryWrite written = library_.save(name_->text().toStdString(), *page);
+    closeNamingForm();
+    onnotify_(written.stored ? QString("Template saved")
+                             : "Template not stored: " + qs(written.error));
+}
+
+bool PageSettingsPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == name_ && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        closeNamingForm();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
 
 }  // namespace velmo::ui

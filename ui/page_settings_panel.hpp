@@ -6,7 +6,18 @@
 
 #include <QWidget>
 
+class QLineEdit;
+class QVBoxLayout;
+
 namespace velmo::ui {
+
+class Button;
+class ParamPanel;
+class Section;
+class SegmentedControl;
+class SliderControl;
+class SwatchRow;
+class TemplatePicker;
 
 class PageSettingsPanel : public QWidget {
     Q_OBJECT
@@ -15,11 +26,42 @@ class PageSettingsPanel : public QWidget {
                       QWidget* parent = nullptr);
     ~PageSettingsPanel() override;
 
+    // The naming form of "Save as template": opened with the page's name, closed, and
+    // whether it is open.
+    void openNamingForm();
+    void closeNamingForm();
+    bool namingFormOpen() const;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
+    void follow();
+    void showTemplate(const std::string& templateId);
+    void pick(const std::string& templateId);
+    void change(const char* member, Json value);
+    void saveTemplate();
+
     ProjectStore& store_;
     UserTemplateLibrary& library_;
     Notify onnotify_;
     Subscription subscription_;
+
+    std::optional<Page> shown_;  // the page the controls show
+    QVBoxLayout* column_ = nullptr;
+    Section* templateSection_ = nullptr;
+    TemplatePicker* picker_ = nullptr;
+    Section* paramsSection_ = nullptr;
+    ParamPanel* params_ = nullptr;
+    SwatchRow* ink_ = nullptr;
+    SwatchRow* paper_ = nullptr;
+    SliderControl* weight_ = nullptr;
+    SegmentedControl* size_ = nullptr;
+    SegmentedControl* orientation_ = nullptr;
+    Button* saveAsTemplate_ = nullptr;
+    QWidget* namingForm_ = nullptr;
+    QLineEdit* name_ = nullptr;
+    Button* confirm_ = nullptr;
 };
 
 }  // namespace velmo::ui

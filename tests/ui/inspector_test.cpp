@@ -1,0 +1,694 @@
+// The inspector's two tabs driven as a person would: the template picker, the parameter
+// controls, ink, paper, line weight and format, saving a page style and the saved styles.
+
+#include "editor_fixture.hpp"
+
+#include "engine/palettes.hpp"
+#include "ui/page_settings_panel.hpp"
+#include "ui/section.hpp"
+#include "ui/segmented_control.hpp"
+#include "ui/slider_control.hpp"
+#include "ui/swatch_row.hpp"
+#include "ui/template_library_panel.hpp"
+#include "ui/template_picker.hpp"
+#include "ui/thumbnails.hpp"
+#include "ui/toggle_control.hpp"
+
+#include <QAccessible>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <algorithm>
+#include <set>
+
+namespace velmo::testing {
+namespace {
+
+QString caption(const QWidget* control) {
+    for (const QLabel* l : control->findChildren<QLabel*>())
+        if (ui::hasClass(l, "control-label")) return l->text();
+    return {};
+}
+
+QAccessibleInterface* accessible(QWidget* w) {
+    return QAccessible::queryAccessibleInterface(w);
+}
+
+std::string jsonText(const Json& value) {
+    return toJsonText(value);
+}
+
+class Inspector : public EditorTest {
+  protected:
+    template <typename W>
+    W* control(const QString& cls, const QString& label) const {
+        for (W* w : findShown<W>(cls))
+            if (caption(w) == label) return w;
+        return nullptr;
+    }
+    ui::SliderControl* slider(const QString& label) const {
+        return control<ui::SliderControl>("control", label);
+    }
+    ui::ToggleSwitch* toggle(const QString& label) const {
+        for (ui::ToggleSwitch* t : findShown<ui::ToggleSwitch>("toggle-switch"))
+            if (t->accessibleName() == label) return t;
+        return nullptr;
+    }
+    ui::SwatchRow* swatches(const QString& label) const {
+        return control<ui::SwatchRow>("color-row", label);
+    }
+    // Within `root` when given: the format's "Orientation" and a template's differ.
+    ui::SegmentedControl* segments(const QString& label, const QWidget* root = nullptr) const {
+        for (auto* w :
+             testing::findShown<ui::SegmentedControl>(root ? root : view.get(), "control"))
+            if (caption(w) == label) return w;
+        return nullptr;
+    }
+    QAbstractButton* segment(const QString& label, const QString& option,
+                             const QWidget* root = nullptr) const {
+        ui::SegmentedControl* s = segments(label, root);
+        if (!s) return nullptr;
+        for (QAbstractButton* b : s->buttons())
+            if (b->text() == option) return b;
+        return nullptr;
+    }
+    ui::TemplateCard* card(const QString& label) const {
+        for (ui::TemplateCard* c : findShown<ui::TemplateCard>("template-card"))
+            if (c->text() == label) return c;
+        return nullptr;
+    }
+    // The headings of the shown sections, from the top.
+    QStringList headings() const {
+        auto sections = findShown<ui::Section>("section");
+        std::sort(sections.begin(), sections.end(), [&](const QWidget* a, const QWidget* b) {
+            return a->mapTo(view.get(), QPoint()).y() < b->mapTo(view.get(), QPoint()).y();
+        });
+        QStringList out;
+        for (const ui::Section* s : sections)
+            out << s->accessibleName();
+        return out;
+    }
+    // The captions of the shown parameter controls, in order.
+    QStringList parameterCaptions() const {
+        QStringList out;
+        const QWidget* panel = find("params");
+        if (!panel || !panel->isVisibleTo(view.get())) return out;
+        for (QWidget* w : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (w->isVisibleTo(view.get())) out << caption(w);
+        return out;
+    }
+    // Replaces members of the selected page, as a file could have them.
+    void setPage(const Json& members) {
+        Page p = *store->selected();
+        for (const auto& [k, v] : members.items())
+            p.set(k, v);
+        store->updatePage(p);
+        QApplication::processEvents();  // lays out controls made for a new template
+    }
+    const Page& page() const { return *store->selected(); }
+    QWidget* settingsPanel() const { return find("page-settings"); }
+    Json param(const std::string& key) const {
+        const Json params = page().params();
+        return params.contains(key) ? params[key] : Json();
+    }
+    void openTemplatesTab() {
+        view->setActiveTab(ui::EditorView::Tab::Templates);
+        settle();
+    }
+    QStringList cardNames() const {
+        QStringList out;
+        for (QWidget* c : findShown("tmpl-card"))
+            out << c->accessibleName();
+        return out;
+    }
+    QWidget* libraryCard(const QString& name) const {
+        for (QWidget* c : findShown("tmpl-card"))
+            if (c->accessibleName() == name) return c;
+        return nullptr;
+    }
+    // Counts the store's changes from now on.
+    int* countChanges() {
+        changes_ = 0;
+        counting_ = store->subscribe([this](const StoreChange&) { ++changes_; });
+        return &changes_;
+    }
+
+  private:
+    int changes_ = 0;
+    Subscription counting_;
+};
+
+TEST_F(Inspector, ThePickerShowsEveryTemplateAndPickingReplacesThePage) {
+    const auto cards = findShown<ui::TemplateCard>("template-card");
+    ASSERT_EQ(cards.size(), 15u);
+    std::set<int> columns, rows;
+    for (const auto* c : cards)
+        columns.insert(c->mapTo(view.get(), QPoint()).x()),
+            rows.insert(c->mapTo(view.get(), QPoint()).y());
+    EXPECT_EQ(columns.size(), 3u);
+    EXPECT_EQ(rows.size(), 5u);
+    EXPECT_EQ(cards[0]->text(), "Blank");
+    EXPECT_EQ(cards[1]->text(), "Grid");
+    EXPECT_EQ(cards[2]->text(), "Single line");
+    EXPECT_EQ(cards[14]->text(), "Music staff");
+    for (const auto* c : cards) {
+        EXPECT_TRUE(c->findChild<QWidget*>("ico-box")) << c->text().toStdString();
+        EXPECT_EQ(ui::hasClass(c, "on"), c->text() == "Grid") << c->text().toStdString();
+    }
+    EXPECT_EQ(find<QLabel>("badge")->text(), "Grid");
+
+    const std::string id = *page().id();
+    setPage({{"name", "Index"},
+             {"params", {{"spacing", 7}, {"margin", 3}}},
+             {"format", "a4"},
+             {"color", "#D27A7A"}});
+    struct Step {
+        const char* name;
+        QString click;
+        std::string templateId;
+        QString badge;
+        bool parameters;
+    };
+    const Step steps[] = {
+        {"the marked card resets", "Grid", "grid", "Grid", true},
+        {"another template", "Dots", "dots", "Dots", true},
+        {"one without parameters", "Blank", "blank", "Blank", false},
+        {"and back", "Polar", "polar", "Polar", true},
+    };
+    for (const Step& s : steps) {
+        click(card(s.click));
+        const Template* t = findTemplate(s.templateId);
+        EXPECT_EQ(page().templateId(), s.templateId) << s.name;
+        EXPECT_EQ(page().params(), t->defaultParams) << s.name;
+        EXPECT_EQ(page().name(), t->label) << s.name;
+        EXPECT_EQ(page().id(), id) << s.name;
+        EXPECT_EQ(page().format(), "a4") << s.name;  // everything else is kept
+        EXPECT_EQ(page().ink(), "#D27A7A") << s.name;
+        EXPECT_EQ(find<QLabel>("badge")->text(), s.badge) << s.name;
+        EXPECT_EQ(headings().contains("Parameters"), s.parameters) << s.name;
+        EXPECT_EQ(card(s.click)->isOn(), true) << s.name;
+        EXPECT_EQ(findShown<ui::TemplateCard>("template-card").size(), 15u);
+    }
+    EXPECT_EQ(headings(), (QStringList{"Template", "Parameters", "Ink & paper", "Format", ""}));
+    EXPECT_EQ(parameterCaptions(), (QStringList{"Rings", "Spokes", "Margin"}));
+
+    // A template this version does not know: its id in the badge, no card marked, no
+    // parameters.
+    setPage({{"templateId", "spiral"}});
+    EXPECT_EQ(find<QLabel>("badge")->text(), "spiral");
+    EXPECT_TRUE(findShown<ui::TemplateCard>("template-card").size() == 15u);
+    for (const auto* c : findShown<ui::TemplateCard>("template-card"))
+        EXPECT_FALSE(c->isOn()) << c->text().toStdString();
+    EXPECT_FALSE(headings().contains("Parameters"));
+}
+
+TEST_F(Inspector, ReadOutsShowWhatThePageDrawsWithAndWriteNothing) {
+    struct Case {
+        const char* name;
+        Json page;
+        QString label, readout;
+    };
+    const Case cases[] = {
+        {"a fraction as percent",
+         {{"templateId", "persp1Room"}, {"params", {{"size", 0.35}}}},
+         "Size",
+         "35%"},
+        {"a half", {{"templateId", "persp1Room"}, {"params", {{"size", 0.5}}}}, "Size", "50%"},
+        {"millimetres",
+         {{"templateId", "dots"}, {"params", {{"dotSize", 0.5}}}},
+         "Dot size",
+         "0.5 mm"},
+        {"degrees", {{"templateId", "caligrafia"}, {"params", {{"slant", 15}}}}, "Slant", "15 °"},
+        {"a count", {{"templateId", "polar"}, {"params", {{"rings", 8}}}}, "Rings", "8"},
+        {"a new page's weight", {{"templateId", "grid"}, {"weight", 0.2}}, "Line weight", "0.2 mm"},
+        {"no weight", {{"templateId", "grid"}, {"weight", 0}}, "Line weight", "0.2 mm"},
+        {"a key the map lacks: the default",
+         {{"templateId", "persp1Room"}, {"params", Json::object()}},
+         "Size",
+         "55%"},
+        {"not a number: the default",
+         {{"templateId", "grid"}, {"params", {{"spacing", "wide"}}}},
+         "Spacing",
+         "5 mm"},
+        {"off the grid: as stored",
+         {{"templateId", "grid"}, {"params", {{"spacing", 5.3}}}},
+         "Spacing",
+         "5.3 mm"},
+        {"past the end: as stored",
+         {{"templateId", "grid"}, {"params", {{"spacing", 100}}}},
+         "Spacing",
+         "100 mm"},
+    };
+    for (const Case& c : cases) {
+        setPage(c.page);
+        const int* changes = countChanges();
+        store->select(store->pages()[1].id());  // away and back: the panel shows afresh
+        store->select(store->pages()[0].id());
+        ui::SliderControl* s = slider(c.label);
+        ASSERT_TRUE(s) << c.name;
+        EXPECT_EQ(s->readout(), c.readout) << c.name;
+        QAccessibleInterface* a = accessible(s->input());
+        EXPECT_EQ(a->role(), QAccessible::Slider) << c.name;
+        EXPECT_EQ(a->text(QAccessible::Name), c.label) << c.name;
+        EXPECT_EQ(a->text(QAccessible::Value), c.readout) << c.name;
+        EXPECT_EQ(*changes, 2) << c.name << ": only the two selections";
+    }
+    // The thumb sits where the stored value would be, at the end for one past it.
+    EXPECT_EQ(slider("Spacing")->input()->value(), slider("Spacing")->input()->maximum());
+}
+
+TEST_F(Inspector, SlidersWriteTheirGridValuesExactly) {
+    // The grid itself: every position is the decimal a person reads.
+    const ui::SliderGrid weight(0.05, 0.6, 0.05);
+    ASSERT_EQ(weight.positions(), 11);
+    for (int k = 0; k <= 11; ++k) {
+        const double expected =
+            std::stod(QString::number((5 + 5 * k) / 100.0, 'f', 2).toStdString());
+        EXPECT_EQ(weight.valueAt(k), expected) << k;
+    }
+    const ui::SliderGrid size(0.15, 0.9, 0.02);
+    EXPECT_EQ(size.valueAt(10), 0.35);
+    EXPECT_EQ(size.nearest(0.361), 11);
+
+    // Line weight from a new page's 0.2, moved with the arrows: each step is stored as the
+    // number it reads, and the end holds.
+    setPage({{"weight", 0.2}});
+    ui::RangeInput* input = slider("Line weight")->input();
+    input->setFocus();
+    const std::string selected = *page().id();
+    std::vector<std::string> written;
+    for (int i = 0; i < 9; ++i) {
+        key(Qt::Key_Right);
+        written.push_back(jsonText(page().data().at("weight")));
+    }
+    EXPECT_EQ(written, (std::vector<std::string>{"0.25", "0.3", "0.35", "0.4", "0.45", "0.5",
+                                                 "0.55", "0.6", "0.6"}));
+    EXPECT_EQ(slider("Line weight")->readout(), "0.6 mm");
+    key(Qt::Key_Down);  // moves the slider, not the page selection
+    EXPECT_EQ(jsonText(page().data().at("weight")), "0.55");
+    EXPECT_EQ(page().id(), selected);
+
+    // A drag reports on every movement, each on the grid.
+    setPage({{"templateId", "persp1Room"}, {"params", {{"size", 0.35}}}});
+    input = slider("Size")->input();
+    std::vector<std::string> dragged;
+    const Subscription watch = store->subscribe(
+        [&](const StoreChange&) { dragged.push_back(jsonText(page().params()["size"])); });
+    const int y = input->height() / 2;
+    QTest::mousePress(input, Qt::LeftButton, Qt::NoModifier, QPoint(7, y));
+    for (int x = 7; x < input->width() - 7; x += 20)
+        QTest::mouseMove(input, QPoint(x, y));
+    QTest::mouseMove(input, QPoint(input->width() - 7, y));
+    QTest::mouseRelease(input, Qt::LeftButton, Qt::NoModifier, QPoint(input->width() - 7, y));
+    ASSERT_GT(dragged.size(), 5u);
+    EXPECT_EQ(dragged.front(), "0.15");
+    EXPECT_EQ(dragged.back(), "0.89");  // the last position on the grid below 0.9
+    for (const std::string& v : dragged)
+        EXPECT_LE(v.size(), 4u) << v;
+    EXPECT_EQ(slider("Size")->readout(), "89%");
+
+    // From a value off the grid, the first step lands on the grid.
+    setPage({{"params", {{"size", 0.361}}}});
+    slider("Size")->input()->setFocus();
+    key(Qt::Key_Right);
+    EXPECT_EQ(jsonText(param("size")), "0.39");
+}
+
+TEST_F(Inspector, TogglesAndTheControlsThatDependOnThem) {
+    setPage({{"templateId", "dots"}, {"params", {{"border", 0}, {"snap", 1}}}});
+    EXPECT_EQ(parameterCaptions(), (QStringList{"Arrangement", "Spacing", "Dot size", "Min margin",
+                                                "Snap margin to fit", "Area border"}));
+    ui::ToggleSwitch* snap = toggle("Snap margin to fit");
+    ASSERT_TRUE(snap);
+    for (const int expected : {0, 1}) {
+        click(snap);
+        EXPECT_EQ(param("snap"), expected);
+        EXPECT_EQ(ui::hasClass(snap, "on"), expected == 1);
+        const QAccessible::State state = accessible(snap)->state();
+        EXPECT_TRUE(state.checkable);
+        EXPECT_EQ(bool(state.pressed), expected == 1);
+        // The knob slides 13 px.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return snap->knob()->x() == (expected ? 15 : 2); }));
+    }
+    EXPECT_EQ(accessible(snap)->text(QAccessible::Name), "Snap margin to fit");
+
+    click(toggle("Area border"));
+    EXPECT_EQ(param("border"), 1);
+    EXPECT_EQ(parameterCaptions().mid(5),
+              (QStringList{"Area border", "Border color"}));  // right below it
+    const ui::SwatchRow* colours = swatches("Border color");
+    ASSERT_TRUE(colours);
+    QStringList names;
+    for (ui::Swatch* s : colours->swatches())
+        names << accessible(s)->text(QAccessible::Name);
+    EXPECT_EQ(names,
+              (QStringList{"#7AA5D2", "#8C8C8C", "#D27A7A", "#7DBE9E", "#1A1A1A", "#B8421F"}));
+    click(colours->swatches()[5]);
+    EXPECT_EQ(param("colBorder"), "#B8421F");
+    click(toggle("Area border"));
+    EXPECT_FALSE(swatches("Border color"));
+    EXPECT_EQ(param("colBorder"), "#B8421F");  // kept while hidden
+
+    // The leading edge of the two-point template carries two controls with it; a missing
+    // toggle shows its default, and nothing is written for it.
+    setPage({{"templateId", "persp2"}, {"params", Json::object()}});
+    EXPECT_TRUE(toggle("Horizon line")->isOn());
+    EXPECT_FALSE(toggle("Leading edge")->isOn());
+    EXPECT_FALSE(slider("Edge position"));
+    click(toggle("Leading edge"));
+    EXPECT_EQ(page().params(), (Json{{"leadingEdge", 1}}));
+    EXPECT_EQ(slider("Edge position")->readout(), "50%");
+    EXPECT_TRUE(toggle("Edge ticks"));
+}
+
+TEST_F(Inspector, SwatchesSegmentsAndFormat) {
+    struct Case {
+        const char* name;
+        Json page;
+        QString row;
+        int marked;  // -1: none
+    };
+    const Case cases[] = {
+        {"the first ink", {{"color", "#7AA5D2"}}, "Ink color", 0},
+        {"lower case marks nothing", {{"color", "#7aa5d2"}}, "Ink color", -1},
+        {"no ink: the default", {{"color", ""}}, "Ink color", 0},
+        {"outside the palette", {{"color", "#123456"}}, "Ink color", -1},
+        {"cream paper", {{"bg", "#F4ECD8"}}, "Paper color", 2},
+        {"a lower-case guide colour",
+         {{"templateId", "caligrafia"}, {"params", {{"colGrid", "#7aa5d2"}}}},
+         "Guide color",
+         -1},
+    };
+    for (const Case& c : cases) {
+        setPage(c.page);
+        const ui::SwatchRow* row = swatches(c.row);
+        ASSERT_TRUE(row) << c.name;
+        for (int i = 0; i < static_cast<int>(row->swatches().size()); ++i) {
+            ui::Swatch* s = row->swatches()[i];
+            EXPECT_EQ(ui::hasClass(s, "on"), i == c.marked) << c.name << " " << i;
+            EXPECT_EQ(bool(accessible(s)->state().checked), i == c.marked) << c.name << " " << i;
+        }
+    }
+
+    // Only white paper has a visible border on the pale panel: the circle's edge is darker
+    // than its fill.
+    const ui::SwatchRow* paper = swatches("Paper color");
+    for (ui::Swatch* s : paper->swatches()) {
+        const QImage image = s->grab().toImage();
+        const QPoint centre(s->width() / 2, s->height() / 2);
+        const QColor fill = image.pixelColor(centre);
+        const QColor edge = image.pixelColor(centre + QPoint(8, 0));  // the circle's last pixel
+        EXPECT_EQ(edge.lightness() < fill.lightness() - 10, s->colour() == "#FFFFFF")
+            << s->colour() << " fill " << fill.name().toStdString() << " edge "
+            << edge.name().toStdString();
+    }
+    click(paper->swatches()[4]);
+    EXPECT_EQ(page().paper(), "#1A1A1A");
+    click(swatches("Ink color")->swatches()[2]);
+    EXPECT_EQ(page().ink(), "#D27A7A");
+
+    // A4 keeps the orientation; the top bar follows at once.
+    setPage({{"format", "a5"}, {"orientation", "landscape"}});
+    click(segment("Size", "A4"));
+    EXPECT_EQ(page().format(), "a4");
+    EXPECT_TRUE(page().landscape());
+    EXPECT_TRUE(ui::hasClass(segment("Size", "A4"), "on"));
+    EXPECT_FALSE(ui::hasClass(segment("Size", "A5"), "on"));
+    EXPECT_TRUE(ui::hasClass(segment("Orientation", "Landscape"), "on"));
+    QStringList texts;
+    for (const QLabel* l : view->findChildren<QLabel*>())
+        if (l->isVisibleTo(view.get())) texts << l->text();
+    EXPECT_TRUE(texts.contains(QString::fromUtf8("A4 \u00B7 Landscape")));
+    click(segment("Orientation", "Portrait"));
+    EXPECT_EQ(page().data()["orientation"], "portrait");
+    // A format the page does not hold readably marks what it is drawn as.
+    setPage({{"format", "A4"}});
+    EXPECT_TRUE(ui::hasClass(segment("Size", "A5"), "on"));
+
+    // A radio parameter: the stored value marked, none for one that is not an option.
+    setPage({{"templateId", "hex"}, {"params", {{"orientation", "flat"}}}});
+    EXPECT_TRUE(segment("Orientation", "Flat", find("params"))->isChecked());
+    setPage({{"params", {{"orientation", "round"}}}});
+    for (QAbstractButton* b : segments("Orientation", find("params"))->buttons())
+        EXPECT_FALSE(ui::hasClass(b, "on")) << b->text().toStdString();
+    click(segment("Orientation", "Pointy", find("params")));
+    EXPECT_EQ(param("orientation"), "pointy");
+}
+
+TEST_F(Inspector, TheKeyboardReachesAndWorksEveryControl) {
+    setPage({{"templateId", "dots"}, {"params", {{"border", 1}}}});
+    auto* first = findShown<ui::TemplateCard>("template-card").front();
+    first->setFocus(Qt::TabFocusReason);
+    QStringList reached;
+    for (int i = 0; i < 60 && QApplication::focusWidget(); ++i) {
+        QWidget* f = QApplication::focusWidget();
+        if (!settingsPanel()->isAncestorOf(f)) break;
+        reached << accessible(f)->text(QAccessible::Name);
+        key(Qt::Key_Tab);
+    }
+    for (const char* name : {"Blank", "Music staff", "Square", "Staggered", "Spacing", "Dot size",
+                             "Snap margin to fit", "Area border", "#B8421F", "#FFFFFF", "#1A1A1A",
+                             "Line weight", "A5", "A4", "Portrait", "Landscape"})
+        EXPECT_TRUE(reached.contains(name)) << name << " in " << reached.join('|').toStdString();
+
+    // Enter on a card picks it, space on a segment chooses it, Enter on a swatch too.
+    card("Grid")->setFocus(Qt::TabFocusReason);
+    key(Qt::Key_Return);
+    EXPECT_EQ(page().templateId(), "grid");
+    segment("Size", "A4")->setFocus(Qt::TabFocusReason);
+    key(Qt::Key_Space);
+    EXPECT_EQ(page().format(), "a4");
+    swatches("Ink color")->swatches()[1]->setFocus(Qt::TabFocusReason);
+    key(Qt::Key_Enter);
+    EXPECT_EQ(page().ink(), "#8C8C8C");
+    toggle("Snap to fit")->setFocus(Qt::TabFocusReason);
+    key(Qt::Key_Space);
+    EXPECT_EQ(param("snap"), 0);
+}
+
+TEST_F(Inspector, TheNamingFormSavesAStyle) {
+    setPage({{"name", "Warm dots page"}});
+    auto* open = [&]() -> QAbstractButton* {
+        for (auto* b : view->findChildren<QAbstractButton*>())
+            if (b->isVisibleTo(view.get()) &&
+                b->text() == QString::fromUtf8("\uFF0B Save as template"))
+                return b;
+        return nullptr;
+    }();
+    ASSERT_TRUE(open);
+    click(open);
+    auto* field = find<QLineEdit>("tmpl-name-input");
+    ASSERT_TRUE(field && field->isVisible());
+    EXPECT_EQ(field->text(), "Warm dots page");
+    EXPECT_EQ(field->placeholderText(), "Template name");
+    EXPECT_EQ(QApplication::focusWidget(), field);
+    QAbstractButton* save = nullptr;
+    for (auto* b : view->findChildren<QAbstractButton*>())
+        if (b->isVisibleTo(view.get()) && b->text() == "Save") save = b;
+    ASSERT_TRUE(save);
+
+    // Emptied with Backspace: no page goes, Save is disabled and Enter does nothing.
+    const std::size_t pages = store->pages().size();
+    field->end(false);
+    for (int i = 0; i < 20; ++i)
+        key(Qt::Key_Backspace);
+    EXPECT_EQ(field->text(), "");
+    EXPECT_EQ(store->pages().size(), pages);
+    EXPECT_FALSE(save->isEnabled());
+    QTest::keyClicks(field, "   ");
+    EXPECT_FALSE(save->isEnabled());
+    key(Qt::Key_Return);
+    EXPECT_TRUE(field->isVisible());
+    EXPECT_TRUE(library->items().empty());
+
+    // Escape closes it without saving; opening again starts from the page's name.
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(field->isVisible());
+    EXPECT_TRUE(open->isVisible());
+    EXPECT_TRUE(library->items().empty());
+    click(open);
+    EXPECT_EQ(field->text(), "Warm dots page");
+    field->clear();
+    QTest::keyClicks(field, "  Warm dots  ");
+    EXPECT_TRUE(save->isEnabled());
+    key(Qt::Key_Return);
+    ASSERT_EQ(library->items().size(), 1u);
+    EXPECT_EQ(library->items()[0].name(), "Warm dots");
+    EXPECT_EQ(library->items()[0].templateId(), "grid");
+    EXPECT_EQ(view->toastMessage(), "Template saved");
+    EXPECT_FALSE(field->isVisible());
+
+    // Cancel closes it; a second style goes last, and the Templates tab lists both in order.
+    click(open);
+    click([&] {
+        for (auto* b : view->findChildren<QAbstractButton*>())
+            if (b->isVisibleTo(view.get()) && b->text() == "Cancel") return b;
+        return static_cast<QAbstractButton*>(nullptr);
+    }());
+    EXPECT_FALSE(field->isVisible());
+    click(open);
+    field->setText("Second");
+    click(save);
+    openTemplatesTab();
+    EXPECT_EQ(cardNames(), (QStringList{"Warm dots", "Second"}));
+}
+
+TEST_F(Inspector, SavedStylesApplyAndDelete) {
+    const Page a4Landscape{{{"id", "x"},
+                            {"templateId", "persp2"},
+                            {"name", "ignored"},
+                            {"format", "a4"},
+                            {"orientation", "landscape"},
+                            {"color", "#1A1A1A"},
+                            {"bg", "#1A1A1A"},
+                            {"weight", 0.35},
+                            {"params", {{"rays", 30}, {"leadingEdge", 1}}}}};
+    openTemplatesTab();
+    ASSERT_TRUE(find<QLabel>("tmpl-empty"));
+    EXPECT_TRUE(find<QLabel>("tmpl-empty")->isVisibleTo(view.get()));
+    EXPECT_TRUE(find<QLabel>("tmpl-empty")->text().contains("No templates yet."));
+    EXPECT_TRUE(find<QLabel>("tmpl-intro")->text().contains("they persist across projects."));
+
+    library->save("Night study", a4Landscape);
+    library->save("Plain", Page{{{"templateId", "grid"}}});
+    settle();
+    EXPECT_EQ(cardNames(), (QStringList{"Night study", "Plain"}));
+    EXPECT_FALSE(find<QLabel>("tmpl-empty")->isVisibleTo(view.get()));
+    for (QWidget* c : findShown("tmpl-card")) {
+        EXPECT_EQ(testing::find<QLabel>(c, "tmpl-sub")->text(), "Apply to page");
+        EXPECT_EQ(accessible(c)->role(), QAccessible::Button);
+    }
+    // The thumbnail draws the style: a dark sheet fills the middle of the box.
+    view->thumbnails().waitForAll();
+    QApplication::processEvents();
+    QWidget* thumb = testing::find(libraryCard("Night study"), "tmpl-thumb");
+    const QImage shot = thumb->grab().toImage();
+    EXPECT_LT(shot.pixelColor(shot.rect().center()).lightness(), 60);
+
+    // Applied to an A5 portrait page: everything but the page's id comes from the style.
+    setPage({{"format", "a5"}, {"orientation", "portrait"}});
+    const std::optional<std::string> id = page().id();
+    struct Way {
+        const char* name;
+        std::function<void(QWidget*)> apply;
+    };
+    const Way ways[] = {
+        {"click", [&](QWidget* c) { click(c); }},
+        {"Enter",
+         [&](QWidget* c) {
+             c->setFocus(Qt::TabFocusReason);
+             key(Qt::Key_Return);
+         }},
+        {"space",
+         [&](QWidget* c) {
+             c->setFocus(Qt::TabFocusReason);
+             key(Qt::Key_Space);
+         }},
+    };
+    for (const Way& w : ways) {
+        store->updatePage(Page{{{"id", *id}, {"templateId", "dots"}, {"name", "p"}}});
+        w.apply(libraryCard("Night study"));
+        EXPECT_EQ(page().id(), id) << w.name;
+        EXPECT_EQ(page().format(), "a4") << w.name;
+        EXPECT_TRUE(page().landscape()) << w.name;
+        EXPECT_EQ(page().name(), "Night study") << w.name;
+        EXPECT_EQ(page().templateId(), "persp2") << w.name;
+        EXPECT_EQ(page().lineWeight(), 0.35) << w.name;
+        EXPECT_EQ(page().params(), (Json{{"rays", 30}, {"leadingEdge", 1}})) << w.name;
+        EXPECT_EQ(view->toastMessage(), "Applied: Night study") << w.name;
+    }
+    // A member the style lacks is not carried over from the page either.
+    click(libraryCard("Plain"));
+    EXPECT_FALSE(page().has("color"));
+    EXPECT_EQ(page().format(), "a5");
+    EXPECT_EQ(page().params(), Json::object());
+    EXPECT_EQ(view->toastMessage(), "Applied: Plain");
+
+    // Without a selection: "—", and a click does nothing.
+    store->select("nope");
+    settle();
+    const std::vector<Page> before = store->pages();
+    for (QWidget* c : findShown("tmpl-card"))
+        EXPECT_EQ(testing::find<QLabel>(c, "tmpl-sub")->text(), QString::fromUtf8("\u2014"));
+    view->notify("");
+    click(libraryCard("Night study"));
+    EXPECT_EQ(store->pages(), before);
+    EXPECT_EQ(view->toastMessage(), "");
+
+    // The delete button removes without applying; the last one leaves the empty text.
+    store->select(store->pages()[0].id());
+    const Page current = page();
+    for (const QString name : {"Night study", "Plain"}) {
+        QWidget* del = testing::find(libraryCard(name), "tmpl-del");
+        EXPECT_EQ(del->toolTip(), "Delete template");
+        EXPECT_EQ(accessible(del)->text(QAccessible::Name), "Delete template");
+        click(del);
+        EXPECT_EQ(view->toastMessage(), "Template deleted");
+        EXPECT_FALSE(libraryCard(name));
+        EXPECT_EQ(page(), current);
+    }
+    EXPECT_TRUE(library->items().empty());
+    EXPECT_TRUE(find<QLabel>("tmpl-empty")->isVisibleTo(view.get()));
+    EXPECT_EQ(storage->get(kTemplatesKey), "[]");
+}
+
+TEST_F(Inspector, TheLibraryIsSharedWithOtherPrograms) {
+    // Another program on the same storage, as `velmo styles import` is.
+    KvStore other(dir / "storage.db");
+    const auto importStyle = [&](const std::string& name) {
+        KvStore::Transaction step(other);
+        UserTemplateLibrary outside(other);
+        ASSERT_TRUE(outside.append({makeUserTemplate(name, Page{{{"templateId", "hex"}}})}));
+        ASSERT_TRUE(step.commit());
+    };
+    library->save("Mine", page());
+    openTemplatesTab();
+    importStyle("Imported");
+    EXPECT_EQ(cardNames(), QStringList{"Mine"});
+    // Coming back to the window shows it.
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(view.get(), &activate);
+    EXPECT_EQ(cardNames(), (QStringList{"Mine", "Imported"}));
+
+    // A save and a delete read the stored list afresh: nothing imported meanwhile is lost.
+    importStyle("Second import");
+    EXPECT_TRUE(library->save("Mine too", page()).stored);
+    importStyle("Third import");
+    click(testing::find(libraryCard("Mine"), "tmpl-del"));
+    EXPECT_EQ(cardNames(), (QStringList{"Imported", "Second import", "Mine too", "Third import"}));
+    const auto storedNames = [&] {
+        const UserTemplateLibrary outside(other);
+        std::vector<std::string> names;
+        for (const UserTemplate& t : outside.items())
+            names.push_back(t.name());
+        return names;
+    };
+    std::vector<std::string> stored = storedNames();
+    EXPECT_EQ(stored,
+              (std::vector<std::string>{"Imported", "Second import", "Mine too", "Third import"}));
+
+    // While another program holds the storage, a save says so at once instead of claiming it
+    // was kept; the style stays listed and is stored with the next change that gets through.
+    view->setActiveTab(ui::EditorView::Tab::Page);
+    {
+        KvStore::Transaction holding(other);
+        ASSERT_TRUE(holding.active());
+        for (auto* b : view->findChildren<QAbstractButton*>())
+            if (b->isVisibleTo(view.get()) &&
+                b->text() == QString::fromUtf8("\uFF0B Save as template"))
+                click(b);
+        find<QLineEdit>("tmpl-name-input")->setText("While locked");
+        key(Qt::Key_Return);
+        EXPECT_TRUE(view->toastMessage().startsWith("Template not stored: "))
+            << view->toastMessage().toStdString();
+        EXPECT_TRUE(view->toastMessage().contains("another running copy")) << view->toastMessage().toStdString();
+        EXPECT_EQ(library->items().back().name(), "While locked");
+        library->reload();  // the window activated meanwhile: the style is not dropped
+        EXPECT_EQ(library->items().back().name(), "While locked");
+    }
+    EXPECT_TRUE(library->remove("no such id").stored);
+    EXPECT_EQ(storedNames().back(), "While locked");
+}
+
+}  // namespace
+}  // namespace velmo::testing

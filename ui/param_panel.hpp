@@ -1,0 +1,39 @@
+#pragma once
+// ParamPanel: a template's controls in their order, each showing what the page draws with
+// and reporting the person's changes.
+
+#include "engine/json.hpp"
+#include "engine/template.hpp"
+
+#include <QWidget>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace velmo::ui {
+
+class ParamPanel : public QWidget {
+    Q_OBJECT
+  public:
+    using OnChange = std::function<void(const std::string& key, const Json& value)>;
+
+    ParamPanel(const Template& tmpl, OnChange onchange, QWidget* parent = nullptr);
+
+    // Shows the page's stored parameters: each control the value the page is drawn with
+    // (the template's default for a key the map lacks or holds unusably), and only the
+    // controls whose condition holds.
+    void setParams(const Json& stored);
+
+  private:
+    struct Row {
+        const ParamSchema* schema;
+        QWidget* control;
+        std::function<void(const Json& resolved)> show;
+    };
+    const Template& template_;
+    OnChange onchange_;
+    std::vector<Row> rows_;
+};
+
+}  // namespace velmo::ui

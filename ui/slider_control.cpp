@@ -1,0 +1,249 @@
+#include "ui/slider_control.hpp"
+
+#include "engine/json.hpp"
+#include "ui/section.hpp"
+#include "ui/theme.hpp"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velmo::ui {
+
+namespace {
+
+// Digits after the point in the shortest decimal of `v` ("0.05": 2, "1e-7": 7).
+int decimalsOf(double v) {
+    const std::string s = formatNumber(v);
+    const auto e = s.find('e');
+    const std::string mantissa = s.substr(0, e);
+    const auto dot = mantissa.find('.');
+    int d = dot == std::string::npos ? 0 : static_cast<int>(mantissa.size() - dot - 1);
+    if (e != std::string::npos) d -= std::stoi(s.substr(e + 1));
+    return std::clamp(d, 0, 15);
+}
+
+constexpr double kThumb = 14;  // diameter
+constexpr int kHeight = 22;    // the thumb and 4 px above and below
+
+class RangeAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+  public:
+    explicit RangeAccessible(RangeInput* input) : QAccessibleWidget(input, QAccessible::Slider) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value) return input()->readout();
+        return QAccessibleWidget::text(t);
+    }
+    QVariant currentValue() const override { return input()->gridValue(); }
+    // A value set by assistive technology is a person's choice, reported like a drag.
+    void setCurrentValue(const QVariant& value) override {
+        input()->setValue(input()->grid().nearest(value.toDouble()));
+    }
+    QVariant maximumValue() const override { return input()->grid().max(); }
+    QVariant minimumValue() const override { return input()->grid().min(); }
+    QVariant minimumStepSize() const override { return input()->grid().step(); }
+
+  private:
+    RangeInput* input() const { return static_cast<RangeInput*>(widget()); }
+};
+
+QAccessibleInterface* rangeFactory(const QString&, QObject* object) {
+    if (auto* input = qobject_cast<RangeInput*>(object)) return new RangeAccessible(input);
+    return nullptr;
+}
+
+}  // namespace
+
+SliderGrid::SliderGrid(double min, double max, double step)
+    : min_(std::isfinite(min) ? min : 0),
+      max_(std::isfinite(max) ? max : 100),
+      step_(std::isfinite(step) && step > 0 ? step : 1) {
+    decimals_ = std::max(decimalsOf(min_), decimalsOf(step_));
+    if (max_ > min_)
+        last_ = static_cast<int>(std::min(1e6, std::floor((max_ - min_) / step_ + 1e-9)));
+}
+
+double SliderGrid::valueAt(int k) const {
+    k = std::clamp(k, 0, last_);
+    const double v = min_ + k * step_;
+    // Sums of binary fractions miss the decimal they stand for; round to the decimals the
+    // bounds are written with, and the division lands on that decimal's own double.
+    const double scale = std::pow(10.0, decimals_);
+    const double rounded = std::round(v * scale) / scale;
+    return std::isfinite(rounded) ? rounded : v;
+}
+
+int SliderGrid::nearest(double value) const {
+    if (!std::isfinite(value)) return 0;
+    const double k = std::round((value - min_) / step_);
+    return static_cast<int>(std::clamp(k, 0.0, static_cast<double>(last_)));
+}
+
+QString sliderReadout(double value, const std::string& unit) {
+    if (!std::isfinite(value)) return {};
+    if (unit == "%") return QString::number(std::floor(value * 100 + 0.5), 'f', 0) + "%";
+    QString s = QString::fromStdString(formatNumber(value));
+    if (!unit.empty()) s += ' ' + QString::fromStdString(unit);
+    return s;
+}
+
+RangeInput::RangeInput(const SliderGrid& grid, QWidget* parent)
+    : QAbstractSlider(parent), grid_(grid) {
+    static const bool installed = [] {
+        QAccessible::installFactory(rangeFactory);
+        return true;
+    }();
+    (void)installed;
+    setOrientation(Qt::Horizontal);
+    setRange(0, grid_.positions());
+    setSingleStep(1);
+    setPageStep(std::max(1, grid_.positions() / 10));
+    setTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::OpenHandCursor);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void RangeInput::setReadout(const QString& text) {
+    if (text == readout_) return;
+    readout_ = text;
+    QAccessibleValueChangeEvent event(this, gridValue());
+    QAccessible::updateAccessibility(&event);
+}
+
+QSize RangeInput::sizeHint() const {
+    return {200, kHeight};
+}
+
+QSize RangeInput::minimumSizeHint() const {
+    return {static_cast<int>(kThumb) * 2, kHeight};
+}
+
+double RangeInput::thumbCentre(int position) const {
+    const double travel = std::max(0.0, width() - kThumb);
+    const int last = grid_.positions();
+    return kThumb / 2 + (last > 0 ? travel * position / last : 0);
+}
+
+int RangeInput::positionAt(double x) const {
+    const double travel = width() - kThumb;
+    if (travel <= 0) return value();
+    const double t = std::clamp((x - kThumb / 2) / travel, 0.0, 1.0);
+    return static_cast<int>(std::lround(t * grid_.positions()));
+}
+
+void RangeInput::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double mid = height() / 2.0;
+    p.setPen(Qt::NoPen);
+    p.setBrush(color(Token::Line));
+    p.drawRoundedRect(QRectF(0, mid - 1.5, width(), 3), 2, 2);
+
+    const QRectF thumb(thumbCentre(sliderPosition()) - kThumb / 2, mid - kThumb / 2, kThumb,
+                       kThumb);
+    paintBoxShadow(p, thumb, kThumb / 2, 1, 3, QColor(42, 38, 32, 46));
+    if (hasFocus() && keyboardFocus_) {
+        p.setPen(QPen(color(Token::Accent2), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(thumb.adjusted(-2.5, -2.5, 2.5, 2.5));
+    }
+    p.setPen(QPen(color(Token::Ink), 1.5));
+    p.setBrush(color(Token::Bg2));
+    p.drawEllipse(thumb.adjusted(0.75, 0.75, -0.75, -0.75));
+}
+
+void RangeInput::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || maximum() == minimum()) {
+        event->ignore();
+        return;
+    }
+    const double x = event->position().x();
+    const double centre = thumbCentre(value());
+    // A press on the thumb keeps it under the pointer; elsewhere the thumb jumps there.
+    grab_ = std::abs(x - centre) <= kThumb / 2 ? x - centre : 0;
+    setSliderDown(true);
+    setCursor(Qt::ClosedHandCursor);
+    setSliderPosition(positionAt(x - grab_));
+    event->accept();
+}
+
+void RangeInput::mouseMoveEvent(QMouseEvent* event) {
+    if (!isSliderDown()) {
+        event->ignore();
+        return;
+    }
+    setSliderPosition(positionAt(event->position().x() - grab_));
+    event->accept();
+}
+
+void RangeInput::mouseReleaseEvent(QMouseEvent* event) {
+    if (!isSliderDown()) {
+        event->ignore();
+        return;
+    }
+    setSliderDown(false);
+    setCursor(Qt::OpenHandCursor);
+    event->accept();
+}
+
+void RangeInput::wheelEvent(QWheelEvent* event) {
+    event->ignore();
+}
+
+void RangeInput::focusInEvent(QFocusEvent* event) {
+    keyboardFocus_ =
+        event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    QAbstractSlider::focusInEvent(event);
+}
+
+SliderControl::SliderControl(const QString& label, const SliderGrid& grid, const std::string& unit,
+                             std::function<void(double)> onchange, QWidget* parent)
+    : QWidget(parent), unit_(unit), onchange_(std::move(onchange)) {
+    setClasses(this, "control");
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 6, 0, 6);
+    column->setSpacing(6);
+    auto* header = new QWidget(this);
+    setClasses(header, "control-h");
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    row->addWidget(themedLabel(label, {Face::Ui, 12}, Token::Ink2, header, "control-label"), 1);
+    readout_ = themedLabel({}, {Face::Mono, 11}, Token::Ink, header, "val");
+    readout_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    row->addWidget(readout_);
+    column->addWidget(header);
+    input_ = new RangeInput(grid, this);
+    input_->setAccessibleName(label);
+    column->addWidget(input_);
+    connect(input_, &QAbstractSlider::valueChanged, this, [this](int position) {
+        if (!showing_ && onchange_) onchange_(input_->grid().valueAt(position));
+    });
+}
+
+void SliderControl::setValue(double value) {
+    showing_ = true;
+    input_->setValue(input_->grid().nearest(value));
+    showing_ = false;
+    const QString text = sliderReadout(value, unit_);
+    if (readout_->text() != text) readout_->setText(text);
+    input_->setReadout(text);
+}
+
+QString SliderControl::readout() const {
+    return readout_->text();
+}
+
+}  // namespace velmo::ui

@@ -1,0 +1,97 @@
+#pragma once
+// SliderControl: a caption, the value as it reads, and a range input beneath that reports
+// every movement.
+
+#include <QAbstractSlider>
+#include <QWidget>
+
+#include <functional>
+#include <string>
+
+class QLabel;
+
+namespace velmo::ui {
+
+// The values a range input yields: min + k·step for k = 0 … positions(), never past max,
+// each written as the shortest decimal at the precision of min and step (steps of 0.05
+// give 0.15, never 0.15000000000000002).
+class SliderGrid {
+  public:
+    // A step that is not a positive number counts as 1.
+    SliderGrid(double min, double max, double step);
+
+    int positions() const { return last_; }
+    double valueAt(int k) const;
+    // The position whose value is closest to `value`, within the range.
+    int nearest(double value) const;
+
+    double min() const { return min_; }
+    double max() const { return max_; }
+    double step() const { return step_; }
+
+  private:
+    double min_, max_, step_;
+    int last_ = 0;
+    int decimals_ = 0;
+};
+
+// How a value reads: "35%" for a fraction with the unit "%", otherwise the shortest
+// decimal and the unit after a space ("0.5 mm", "5 °", "5"). Empty for no number.
+QString sliderReadout(double value, const std::string& unit);
+
+// The range input itself: a thin track and a round thumb; a press jumps to the pointer and
+// drags; arrows, Page Up/Down, Home and End move it when focused. It lets the wheel scroll
+// the panel.
+class RangeInput : public QAbstractSlider {
+    Q_OBJECT
+  public:
+    RangeInput(const SliderGrid& grid, QWidget* parent = nullptr);
+
+    const SliderGrid& grid() const { return grid_; }
+    // What assistive technology reads as the value.
+    void setReadout(const QString& text);
+    QString readout() const { return readout_; }
+    double gridValue() const { return grid_.valueAt(value()); }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+
+  private:
+    double thumbCentre(int position) const;
+    int positionAt(double x) const;
+
+    SliderGrid grid_;
+    QString readout_;
+    double grab_ = 0;  // pointer's distance from the thumb's centre while dragging
+    bool keyboardFocus_ = false;
+};
+
+class SliderControl : public QWidget {
+    Q_OBJECT
+  public:
+    SliderControl(const QString& label, const SliderGrid& grid, const std::string& unit,
+                  std::function<void(double)> onchange, QWidget* parent = nullptr);
+
+    // Shows the value: the read-out as it is, the thumb at the nearest position. Reports
+    // nothing.
+    void setValue(double value);
+    QString readout() const;
+    RangeInput* input() const { return input_; }
+
+  private:
+    std::string unit_;
+    std::function<void(double)> onchange_;
+    QLabel* readout_ = nullptr;
+    RangeInput* input_ = nullptr;
+    bool showing_ = false;
+};
+
+}  // namespace velmo::ui
