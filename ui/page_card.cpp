@@ -248,14 +248,17 @@ void PageCard::paintEvent(QPaintEvent*) {
         ring.addRoundedRect(b.adjusted(-kRing, -kRing, kRing, kRing), r + kRing, r + kRing);
         p.fillPath(ring, color(Token::Accent2));
     }
-    if (focusRing_) {
-        p.setPen(QPen(color(Token::Ink2), 1.5));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(b.adjusted(-2, -2, 2, 2), r + 2, r + 2);
-    }
     QPainterPath card;
     card.addRoundedRect(b, r, r);
     p.fillPath(card, color(Token::Panel));
+    if (focusRing_) {
+        // Inside the border, so that the selection ring round it stays as it is.
+        QPen focus(color(Token::Ink3), 1);
+        focus.setDashPattern({2, 2});
+        p.setPen(focus);
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(b.adjusted(3.5, 3.5, -3.5, -3.5), r - 3, r - 3);
+    }
     QPen pen(border_, 1);
     if (dragOver_) {
         pen.setColor(color(Token::Accent));
