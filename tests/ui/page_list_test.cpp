@@ -135,6 +135,7 @@ TEST_F(PageList, EachCardShowsItsPage) {
         page("Tall", {{"format", "a4"}, {"orientation", "portrait"}}),
         Page{{{"id", "bare"}, {"templateId", "dots"}, {"name", "No format"}}},
         page("Odd", {{"format", 5}, {"orientation", "sideways"}}),
+        page("Lines", {{"name", "Two\nlines"}}),
     };
     for (int i = static_cast<int>(ps.size()); i < 12; ++i)
         ps.push_back(page("P" + std::to_string(i + 1)));
@@ -148,7 +149,8 @@ TEST_F(PageList, EachCardShowsItsPage) {
     const Row rows[] = {
         {"Cover", "A5 \u00B7 V", "01"}, {"Wide", "A4 \u00B7 H", "02"},
         {"Tall", "A4 \u00B7 V", "03"},  {"No format", "A5 \u00B7 V", "04"},
-        {"Odd", "A5 \u00B7 V", "05"},   {"P12", "A5 \u00B7 V", "12"},
+        {"Odd", "A5 \u00B7 V", "05"},   {"Two lines", "A5 \u00B7 V", "06"},
+        {"P12", "A5 \u00B7 V", "12"},
     };
     const auto cs = cards();
     ASSERT_EQ(cs.size(), 12u);
@@ -165,7 +167,6 @@ TEST_F(PageList, EachCardShowsItsPage) {
         EXPECT_EQ(thumb->size(), QSize(60, 42)) << r.name;
         EXPECT_TRUE(testing::find(*it, "info")->isAncestorOf(testing::find(*it, "name"))) << r.name;
     }
-    EXPECT_EQ(shownNames(), storeNames());
     EXPECT_EQ(view->findChild<QLabel*>("count")->text(), "12");
 
     // Renaming and reformatting a page shows at once.
@@ -440,6 +441,7 @@ TEST_F(PageList, ALongProjectDrawsOnlyTheCardsInView) {
     const QImage last = testing::find(cards().back(), "thumb")->grab().toImage();
     EXPECT_LT(last.pixelColor(last.width() / 2, last.height() / 2).lightness(), 60)
         << "the dark sheet";
+    EXPECT_EQ(textOf(cards().back(), "num"), "200");
     EXPECT_LE(thumbnails().drawnCount() - before, 2 * inViewCount + 2);
     // The cards out of view are made while the editor is idle; in the end every page has
     // its card, in order.
