@@ -86,8 +86,7 @@ void BM_ScrollPageList(benchmark::State& state) {
 }
 BENCHMARK(BM_ScrollPageList)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
-// A slider step on one page of the 200: the frame after the change, then its thumbnail;
-// `cards_painted` counts the paints of widgets of the page list per step.
+// A slider step on one page of the 200: the frame after the change, then its thumbnail.
 void BM_ChangeOnePage(benchmark::State& state) {
     editor->store().loadProject({"dense", densestPages(200)});
     editor->settle();
