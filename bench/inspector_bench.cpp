@@ -53,6 +53,7 @@ struct Editor {
     std::unique_ptr<KvStore> storage;
     std::unique_ptr<ProjectStore> store;
     std::unique_ptr<UserTemplateLibrary> library;
+    std::unique_ptr<History> history;
     NoHost host;
     std::unique_ptr<ui::EditorView> view;
     ui::RangeInput* dotSize = nullptr;
@@ -66,8 +67,9 @@ struct Editor {
         page->set("params", {{"spacing", 2}, {"margin", 0}, {"snap", 0}, {"dotSize", 0.6}});
         store = std::make_unique<ProjectStore>(Project{"bench", {*page}});
         library = std::make_unique<UserTemplateLibrary>(*storage);
+        history = std::make_unique<History>(*store);
         view = std::make_unique<ui::EditorView>(
-            ui::EditorServices{*store, *library, host, [] { return std::optional<std::string>(); },
+            ui::EditorServices{*store, *history, *library, host, [] { return std::optional<std::string>(); },
                                [db] { return KvStore(db); }});
         view->resize(1280, 860);
         view->show();

@@ -51,6 +51,8 @@ QImage ThumbnailCache::thumbnail(const QString& slot, const Page& page, QSize si
     }
     entry.wanted = want;
     if (!entry.running) start(slot, entry);
+    // Removing from the hash may move its other entries: `entry` is not used past here.
+    const QImage shown = entry.image;
     while (static_cast<int>(ages_.size()) > kMaxEntries) {
         const QString oldest = ages_.front();
         const auto victim = entries_.find(oldest);
@@ -58,7 +60,15 @@ QImage ThumbnailCache::thumbnail(const QString& slot, const Page& page, QSize si
         ages_.pop_front();
         entries_.remove(oldest);
     }
-    return entry.image;
+    return shown;
+}
+
+void ThumbnailCache::forget(const QString& slot) {
+    const auto it = entries_.find(slot);
+    if (it == entries_.end()) return;
+    // A drawing under way for the slot is dropped when it arrives.
+    ages_.erase(it->age);
+    entries_.erase(it);
 }
 
 void ThumbnailCache::touch(Entry& entry) {

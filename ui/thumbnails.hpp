@@ -30,6 +30,9 @@ class ThumbnailCache : public QObject {
     // for a slot is drawn.
     QImage thumbnail(const QString& slot, const Page& page, QSize size, double dpr);
 
+    // Drops the slot's picture: its card is gone.
+    void forget(const QString& slot);
+
     // Blocks until every picture asked for is drawn and delivered (tests, benchmarks).
     void waitForAll();
 

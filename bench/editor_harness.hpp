@@ -1,0 +1,150 @@
+#pragma once
+// A real editor window offscreen, for measuring what a person waits for: a project of the
+// densest pages opened, its first frame, its page thumbnails, and the page list scrolled.
+
+#include "project/kv_store.hpp"
+#include "project/project.hpp"
+#include "project/store.hpp"
+#include "project/template_library.hpp"
+#include "ui/accessibility.hpp"
+#include "ui/editor_view.hpp"
+#include "ui/page_card.hpp"
+#include "ui/theme.hpp"
+#include "ui/thumbnails.hpp"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace velmo::bench {
+
+// `count` A4 pages alternating the densest dot page (2 mm, no margin) and the densest
+// isometric page (3 mm, no margin), each a value of its own.
+inline std::vector<Page> densestPages(int count) {
+    std::vector<Page> pages;
+    for (int i = 0; i < count; ++i) {
+        const bool dots = i % 2 == 0;
+        Page p = *makePage(dots ? "dots" : "iso");
+        p.set("format", "a4");
+        p.set("name", (dots ? "Dots " : "Iso ") + std::to_string(i + 1));
+        p.set("params", dots ? Json{{"spacing", 2}, {"margin", 0}, {"dotSize", 0.3 + 0.001 * i}}
+                             : Json{{"spacing", 3}, {"margin", 0}, {"snap", 0}});
+        p.set("weight", 0.2 + 0.0001 * i);
+        pages.push_back(std::move(p));
+    }
+    return pages;
+}
+
+// Sees every paint of the application's widgets.
+class PaintWatch : public QObject {
+  public:
+    PaintWatch() { qApp->installEventFilter(this); }
+    ~PaintWatch() override { qApp->removeEventFilter(this); }
+    int paints = 0;
+
+  protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint && o->isWidgetType()) ++paints;
+        return false;
+    }
+};
+
+struct NullHost : HostBridge {
+    std::optional<std::string> saveDialog(const std::string&,
+                                          const std::vector<FileFilter>&) override {
+        return std::nullopt;
+    }
+    std::optional<std::string> write_file_bytes(const std::string&, const std::string&) override {
+        return std::nullopt;
+    }
+};
+
+// The editor as the program shows it, at the window's first size, with the start-up
+// notebook loaded.
+class Editor {
+  public:
+    Editor()
+        : storage_(dir_.filePath("storage.db").toStdString()),
+          library_(storage_),
+          store_(startupProject(std::nullopt)),
+          history_(store_),
+          view_(ui::EditorServices{store_, history_, library_, host_, [] { return std::nullopt; },
+                                   {}}) {
+        view_.resize(1280, 860);
+        view_.show();
+        settle();
+    }
+
+    ProjectStore& store() { return store_; }
+    ui::EditorView& view() { return view_; }
+    QScrollArea* list() { return view_.findChild<QScrollArea*>("pages-list"); }
+
+    // Runs the event loop until a frame has been painted. Posted events, the repaint
+    // among them, go before timers, as in the program's own loop.
+    void untilPainted() {
+        const int before = watch_.paints;
+        QCoreApplication::sendPostedEvents();
+        for (int i = 0; i < 100 && watch_.paints == before; ++i)
+            QApplication::processEvents();
+    }
+    // Runs until every thumbnail asked for is drawn and painted.
+    void untilThumbnailsShown() {
+        int drawn = 0;
+        do {
+            drawn = view_.thumbnails().drawnCount();
+            QApplication::processEvents();  // paints, which ask for pictures
+            view_.thumbnails().waitForAll();
+        } while (drawn != view_.thumbnails().drawnCount());
+        QApplication::processEvents();
+    }
+    // Runs until the list has a card for every page and every thumbnail is shown.
+    void settle() {
+        const auto cards = [this] {
+            std::size_t n = 0;
+            for (const QWidget* w : view_.findChildren<ui::PageCard*>())
+                n += !w->isHidden();
+            return n;
+        };
+        for (int i = 0; i < 1000 && cards() < store_.pages().size(); ++i)
+            QApplication::processEvents();
+        untilThumbnailsShown();
+    }
+
+  private:
+    QTemporaryDir dir_;
+    KvStore storage_;
+    UserTemplateLibrary library_;
+    ProjectStore store_;
+    History history_;
+    NullHost host_;
+    ui::EditorView view_;
+    PaintWatch watch_;
+};
+
+// The application as the editor's program makes it, offscreen unless a platform is given.
+inline std::unique_ptr<QApplication> makeApplication(int& argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    auto app = std::make_unique<QApplication>(argc, argv);
+    ui::loadFonts();
+    QApplication::setFont(ui::makeFont({ui::Face::Ui, 13}));
+    app->setStyleSheet(ui::styleSheet());
+    ui::installAccessibility();
+    return app;
+}
+
+// The process's peak resident memory so far, in MiB.
+inline double peakMiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+}  // namespace velmo::bench

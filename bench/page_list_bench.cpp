@@ -1,0 +1,130 @@
+// The editor window with a project of 200 of the densest pages: the time from opening it to
+// its first frame and to every visible page thumbnail drawn, and the time a scroll of the
+// page list takes to show. Runs offscreen unless QT_QPA_PLATFORM says otherwise.
+
+#include "editor_harness.hpp"
+
+#include "engine/allocator.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <QElapsedTimer>
+
+#include <ctime>
+
+namespace velmo::bench {
+namespace {
+
+// The interface thread's own time, which other processes on the machine do not inflate.
+double threadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+Editor* editor = nullptr;
+
+// Opening the project in a shown editor, as Open does: the page list, the toolbars and
+// the rest repaint, then the thumbnails of the cards in view arrive.
+void BM_Open200Densest(benchmark::State& state) {
+    const Project project{"dense", densestPages(200)};
+    double thumbnails = 0, frameCpu = 0;
+    for (auto _ : state) {
+        editor->store().loadProject(startupProject(std::nullopt));
+        editor->settle();
+        QElapsedTimer t;
+        t.start();
+        const double cpu0 = threadCpuMs();
+        editor->store().loadProject(project);
+        editor->untilPainted();
+        const double frame = t.nsecsElapsed() / 1e6;
+        frameCpu += threadCpuMs() - cpu0;
+        editor->untilThumbnailsShown();
+        thumbnails += t.nsecsElapsed() / 1e6;
+        state.SetIterationTime(frame / 1e3);
+    }
+    state.counters["thumbnails_shown_ms"] =
+        benchmark::Counter(thumbnails, benchmark::Counter::kAvgIterations);
+    state.counters["frame_cpu_ms"] =
+        benchmark::Counter(frameCpu, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_Open200Densest)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// One page down in the list of 200 densest pages: the frame, then the new cards'
+// thumbnails.
+void BM_ScrollPageList(benchmark::State& state) {
+    editor->store().loadProject({"dense", densestPages(200)});
+    editor->settle();
+    QScrollArea* list = editor->list();
+    if (!list) {
+        state.SkipWithError("no page list");
+        return;
+    }
+    QScrollBar* bar = list->verticalScrollBar();
+    double thumbnails = 0, frameCpu = 0;
+    for (auto _ : state) {
+        if (bar->value() >= bar->maximum()) {
+            bar->setValue(0);
+            editor->settle();
+        }
+        QElapsedTimer t;
+        t.start();
+        const double cpu0 = threadCpuMs();
+        bar->setValue(bar->value() + bar->pageStep());
+        editor->untilPainted();
+        const double frame = t.nsecsElapsed() / 1e6;
+        frameCpu += threadCpuMs() - cpu0;
+        editor->untilThumbnailsShown();
+        thumbnails += t.nsecsElapsed() / 1e6;
+        state.SetIterationTime(frame / 1e3);
+    }
+    state.counters["thumbnails_shown_ms"] =
+        benchmark::Counter(thumbnails, benchmark::Counter::kAvgIterations);
+    state.counters["frame_cpu_ms"] =
+        benchmark::Counter(frameCpu, benchmark::Counter::kAvgIterations);
+    state.counters["scroll_range_px"] = bar->maximum();
+}
+BENCHMARK(BM_ScrollPageList)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// A slider step on one page of the 200: the frame after the change, then its thumbnail.
+void BM_ChangeOnePage(benchmark::State& state) {
+    editor->store().loadProject({"dense", densestPages(200)});
+    editor->settle();
+    double thumbnails = 0, frameCpu = 0;
+    int step = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        const double cpu0 = threadCpuMs();
+        editor->store().setParam("dotSize", 0.3 + 0.01 * (++step % 20));
+        editor->untilPainted();
+        const double frame = t.nsecsElapsed() / 1e6;
+        frameCpu += threadCpuMs() - cpu0;
+        editor->untilThumbnailsShown();
+        thumbnails += t.nsecsElapsed() / 1e6;
+        state.SetIterationTime(frame / 1e3);
+    }
+    state.counters["thumbnails_shown_ms"] =
+        benchmark::Counter(thumbnails, benchmark::Counter::kAvgIterations);
+    state.counters["frame_cpu_ms"] =
+        benchmark::Counter(frameCpu, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_ChangeOnePage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+}  // namespace
+}  // namespace velmo::bench
+
+int main(int argc, char** argv) {
+    velmo::tuneAllocatorForBuilds();
+    auto app = velmo::bench::makeApplication(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    {
+        velmo::bench::Editor editor;
+        velmo::bench::editor = &editor;
+        benchmark::RunSpecifiedBenchmarks();
+        velmo::bench::editor = nullptr;
+    }
+    benchmark::Shutdown();
+    return 0;
+}
