@@ -21,10 +21,11 @@ test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2
 
 bench: configure
-	@cmake --build $(BUILD) --target velmo_bench velmo_autosave_bench velmo_render_bench
+	@cmake --build $(BUILD) --target velmo_bench velmo_autosave_bench velmo_render_bench velmo_canvas_bench
 	./$(BUILD)/bin/velmo_bench
 	./$(BUILD)/bin/velmo_autosave_bench
 	QT_QPA_PLATFORM=offscreen ./$(BUILD)/bin/velmo_render_bench
+	QT_QPA_PLATFORM=offscreen ./$(BUILD)/bin/velmo_canvas_bench
 
 clean:
 	rm -rf $(BUILD)
