@@ -53,27 +53,13 @@ class PreviewSheet : public QWidget {
     void wheelEvent(QWheelEvent* event) override { canvas_->wheelZoom(event); }
 
   private:
+    void paintArea(QPainter& p, const QRect& area);
+
     PreviewCanvas* canvas_;
 };
 
-void PreviewSheet::paintEvent(QPaintEvent* event) {
-    QPainter p(this);
-    const QRect r = event->rect();
-    const QRectF box(rect());
-    // Only paints that reach a corner pay for the rounded clip.
-    const QRect corners[] = {QRect(0, 0, 3, 3), QRect(width() - 3, 0, 3, 3),
-                             QRect(0, height() - 3, 3, 3), QRect(width() - 3, height() - 3, 3, 3)};
-    if (std::any_of(std::begin(corners), std::end(corners),
-                    [&](const QRect& c) { return c.intersects(r); })) {
-        QPainterPath path;
-        path.addRoundedRect(box, kCorner, kCorner);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setClipPath(path);
-        p.setRenderHint(QPainter::Antialiasing, false);
-    }
+void PreviewSheet::paintArea(QPainter& p, const QRect& r) {
     const SheetPicture& picture = canvas_->picture();
-    if (!canvas_->page_) return;
-    const Page& page = *canvas_->page_;
     // A picture of a page of another size would show distorted: the bare sheet stands in
     // for the few milliseconds until the new one comes.
     const bool usable = !picture.isNull() && pageSize(picture.request.page) == canvas_->size_;
@@ -86,23 +72,48 @@ void PreviewSheet::paintEvent(QPaintEvent* event) {
     }
     if (!covered) {
         p.fillRect(r, color(Token::Bg2));
-        p.fillRect(r, paperColor(usable ? picture.request.page : page));
+        p.fillRect(r, paperColor(usable ? picture.request.page : *canvas_->page_));
     }
-    if (usable) {
-        for (const SheetTile& tile : picture.tiles) {
-            const QRectF target(tile.rect.topLeft() * factor, tile.rect.size() * factor);
-            if (!target.intersects(QRectF(r))) continue;
-            if (factor == 1)
-                p.drawImage(target.topLeft(), tile.image);
-            else
-                p.drawImage(target, tile.image);
-        }
+    if (!usable) return;
+    for (const SheetTile& tile : picture.tiles) {
+        const QRectF target(tile.rect.topLeft() * factor, tile.rect.size() * factor);
+        if (!target.intersects(QRectF(r))) continue;
+        if (factor == 1)
+            p.drawImage(target.topLeft(), tile.image);
+        else
+            p.drawImage(target, tile.image);
     }
-    if (usable && picture.refusal) {
-        p.setClipping(false);
+}
+
+void PreviewSheet::paintEvent(QPaintEvent* event) {
+    if (!canvas_->page_) return;
+    QPainter p(this);
+    const QRect r = event->rect();
+    // Only the rows of the rounded corners pay for the rounded clip; the rest is a blit.
+    const int edge = static_cast<int>(std::ceil(kCorner)) + 1;
+    if (const QRect middle = r & QRect(0, edge, width(), height() - 2 * edge); !middle.isEmpty()) {
+        p.setClipRect(middle);
+        paintArea(p, middle);
+    }
+    QPainterPath rounded;
+    rounded.addRoundedRect(QRectF(rect()), kCorner, kCorner);
+    for (const QRect& strip :
+         {QRect(0, 0, width(), edge), QRect(0, height() - edge, width(), edge)}) {
+        const QRect part = r & strip;
+        if (part.isEmpty()) continue;
+        QPainterPath area;
+        area.addRect(QRectF(part));
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setClipPath(rounded.intersected(area));
+        p.setRenderHint(QPainter::Antialiasing, false);
+        paintArea(p, part);
+    }
+    p.setClipping(false);
+    const SheetPicture& picture = canvas_->picture();
+    if (picture.refusal && pageSize(picture.request.page) == canvas_->size_) {
         p.setFont(makeFont({Face::Ui, 13}));
         p.setPen(color(Token::Ink3));
-        p.drawText(box.adjusted(24, 24, -24, -24), Qt::AlignCenter | Qt::TextWordWrap,
+        p.drawText(QRectF(rect()).adjusted(24, 24, -24, -24), Qt::AlignCenter | Qt::TextWordWrap,
                    "This page is too dense to draw.");
     }
     // The paper's inner highlight along its top edge.
