@@ -168,6 +168,37 @@ TEST_F(Canvas, DraggingPansOnlyWhileTheSheetOverflows) {
     EXPECT_EQ(v->value(), 350);
 }
 
+TEST_F(Canvas, AtHighZoomThePartInViewIsPaintedWhereverThePanGoes) {
+    select("grid-a4");
+    canvas()->setZoom(6);
+    settleCanvas();
+    const QRectF sheetRect(QPointF(), QSizeF(sheet()->size()));
+    const auto inView = [&] {
+        const auto b = canvas()->visibleBounds();
+        return QRectF(b.minX - 14, b.minY - 14, canvas()->viewport()->width(),
+                      canvas()->viewport()->height()) &
+               sheetRect;
+    };
+    auto* h = canvas()->horizontalScrollBar();
+    auto* v = canvas()->verticalScrollBar();
+    for (const QPoint scroll : {QPoint(0, 0), QPoint(h->maximum(), v->maximum()),
+                                QPoint(h->maximum() / 2, v->maximum() / 3)}) {
+        h->setValue(scroll.x());
+        v->setValue(scroll.y());
+        settleCanvas();
+        const QRectF region = canvas()->picture().request.region;
+        EXPECT_LT(region.width() * region.height(), sheetRect.width() * sheetRect.height() / 4);
+        EXPECT_TRUE(region.contains(inView())) << scroll.x() << "," << scroll.y();
+        // Grid lines in view, not a bare sheet.
+        const QImage shot = sheet()->grab(inView().toRect()).toImage();
+        int inked = 0;
+        for (int y = 0; y < shot.height(); y += 2)
+            for (int x = 0; x < shot.width(); x += 2)
+                inked += shot.pixelColor(x, y) != QColor("#FFFFFF");
+        EXPECT_GT(inked, 100) << scroll.x() << "," << scroll.y();
+    }
+}
+
 TEST_F(Canvas, HandlesOutOfViewShowAsArrowsAtTheEdges) {
     struct Arrow {
         QString label;
