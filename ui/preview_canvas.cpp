@@ -1,17 +1,419 @@
 #include "ui/preview_canvas.hpp"
 
+#include "ui/accessibility.hpp"
+#include "ui/canvas_markers.hpp"
 #include "ui/theme.hpp"
 
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
 namespace velmo::ui {
+
+namespace {
+
+constexpr int kPadding = 32;   // free space round the sheet
+constexpr double kInset = 14;  // the visible bounds lie this far inside the view
+constexpr double kCorner = 2;  // the sheet's corner radius
+constexpr double kZoomRate = 0.0015;
+// Past this many device pixels the sheet is painted only round the part in view: at high
+// zoom the whole page would cost tens of milliseconds and hundreds of megabytes.
+constexpr double kWholeSheetPixels = 4e6;
+
+// The larger of lo and the smaller of hi and v: lo wins when the range is empty.
+double limit(double v, double lo, double hi) {
+    return std::max(lo, std::min(hi, v));
+}
+
+}  // namespace
+
+// The sheet: the page's picture on paper, with rounded corners. Presses on it pan, the
+// wheel zooms and a double-click returns to the fitted size.
+class PreviewSheet : public QWidget {
+  public:
+    PreviewSheet(PreviewCanvas* canvas, QWidget* parent) : QWidget(parent), canvas_(canvas) {
+        setClasses(this, "paper");
+        setToolTip(
+            QString::fromUtf8("Scroll to zoom \u00B7 drag to pan \u00B7 double-click to reset"));
+        setAccessibleRole(this, QAccessible::Canvas);
+        setAccessibleName("Page preview");
+        setAttribute(Qt::WA_OpaquePaintEvent, false);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override { canvas_->sheetPressed(event); }
+    void mouseDoubleClickEvent(QMouseEvent*) override { canvas_->setZoom(1); }
+    void wheelEvent(QWheelEvent* event) override { canvas_->wheelZoom(event); }
+
+  private:
+    void paintArea(QPainter& p, const QRect& area);
+
+    PreviewCanvas* canvas_;
+};
+
+void PreviewSheet::paintArea(QPainter& p, const QRect& r) {
+    const SheetPicture& picture = canvas_->picture();
+    // A picture of a page of another size would show distorted: the bare sheet stands in
+    // for the few milliseconds until the new one comes.
+    const bool usable = !picture.isNull() && pageSize(picture.request.page) == canvas_->size_;
+    const double factor = usable ? canvas_->scale() / picture.request.scale : 1;
+    bool covered = false;
+    if (usable) {
+        const QRectF shown(picture.request.region.topLeft() * factor,
+                           picture.request.region.size() * factor);
+        covered = shown.contains(QRectF(r)) && paperColor(picture.request.page).alpha() == 255;
+    }
+    if (!covered) {
+        p.fillRect(r, color(Token::Bg2));
+        p.fillRect(r, paperColor(usable ? picture.request.page : *canvas_->page_));
+    }
+    if (!usable) return;
+    for (const SheetTile& tile : picture.tiles) {
+        const QRectF target(tile.rect.topLeft() * factor, tile.rect.size() * factor);
+        if (!target.intersects(QRectF(r))) continue;
+        if (factor == 1)
+            p.drawImage(target.topLeft(), tile.image);
+        else
+            p.drawImage(target, tile.image);
+    }
+}
+
+void PreviewSheet::paintEvent(QPaintEvent* event) {
+    if (!canvas_->page_) return;
+    QPainter p(this);
+    const QRect r = event->rect();
+    // Only the rows of the rounded corners pay for the rounded clip; the rest is a blit.
+    const int edge = static_cast<int>(std::ceil(kCorner)) + 1;
+    if (const QRect middle = r & QRect(0, edge, width(), height() - 2 * edge); !middle.isEmpty()) {
+        p.setClipRect(middle);
+        paintArea(p, middle);
+    }
+    QPainterPath rounded;
+    rounded.addRoundedRect(QRectF(rect()), kCorner, kCorner);
+    for (const QRect& strip :
+         {QRect(0, 0, width(), edge), QRect(0, height() - edge, width(), edge)}) {
+        const QRect part = r & strip;
+        if (part.isEmpty()) continue;
+        QPainterPath area;
+        area.addRect(QRectF(part));
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setClipPath(rounded.intersected(area));
+        p.setRenderHint(QPainter::Antialiasing, false);
+        paintArea(p, part);
+    }
+    p.setClipping(false);
+    const SheetPicture& picture = canvas_->picture();
+    if (picture.refusal && pageSize(picture.request.page) == canvas_->size_) {
+        p.setFont(makeFont({Face::Ui, 13}));
+        p.setPen(color(Token::Ink3));
+        p.drawText(QRectF(rect()).adjusted(24, 24, -24, -24), Qt::AlignCenter | Qt::TextWordWrap,
+                   "This page is too dense to draw.");
+    }
+    // The paper's inner highlight along its top edge.
+    if (r.top() == 0) p.fillRect(QRectF(0, 0, width(), 1), QColor(255, 255, 255, 153));
+    // A new screen or pixel ratio asks for a new picture.
+    if (!canvas_->requested_ || canvas_->requested_->dpr != devicePixelRatioF())
+        canvas_->requestPicture();
+}
 
 PreviewCanvas::PreviewCanvas(ProjectStore& store, QWidget* root, Notify notify, QWidget* parent)
     : QScrollArea(parent), store_(store), root_(root), notify_(std::move(notify)) {
     setClasses(this, "stage-canvas");
+    setAccessibleRole(this, QAccessible::Pane);
+    setAccessibleName("Preview");
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWidgetResizable(false);
+    setAlignment(Qt::AlignCenter);
+    viewport()->setAutoFillBackground(false);
+    frame_ = new QWidget;
+    frame_->setObjectName("sheet-frame");
+    frame_->setAutoFillBackground(false);
+    sheet_ = new PreviewSheet(this, frame_);
+    sheet_->move(kPadding, kPadding);
+    setWidget(frame_);
+    frame_->setAutoFillBackground(false);  // the stage and the sheet's shadow show through
+
+    connect(&renderer_, &SheetRenderer::pictureReady, this, &PreviewCanvas::pictureReady);
+    root_->installEventFilter(this);
+    subscription_ = store_.subscribe([this](const StoreChange&) { storeChanged(); });
+    storeChanged();
 }
 
-PreviewCanvas::~PreviewCanvas() = default;
+PreviewCanvas::~PreviewCanvas() {
+    if (drag_ != Drag::None) qApp->removeEventFilter(this);
+}
+
+QWidget* PreviewCanvas::sheet() const {
+    return sheet_;
+}
+
+void PreviewCanvas::storeChanged() {
+    const Page* selected = store_.selected();
+    if (!selected || (page_ && selected->sameValue(*page_))) return;
+    showPage(*selected);
+}
+
+void PreviewCanvas::showPage(const Page& page) {
+    page_ = page;
+    size_ = pageSize(page);
+    handles_ = pageHandles(page);
+    relayout();
+}
+
+void PreviewCanvas::setZoom(double zoom) {
+    zoom = limit(zoom, kMinZoom, kMaxZoom);
+    if (zoom == zoom_) return;
+    zoom_ = zoom;
+    relayout();
+}
+
+void PreviewCanvas::relayout() {
+    if (!page_) return;
+    // Fitted to the window's inner size: at most 700 px high, and leaving the side columns
+    // and some air beside the sheet.
+    const double maxHeight = std::min(700.0, root_->height() - 200.0);
+    fit_ = std::min(maxHeight / size_.height, (root_->width() - 720.0) / size_.width);
+    if (!(fit_ > 0)) fit_ = 0.01;  // a window too small to fit anything still shows a speck
+    const QSize sheetSize(std::max(1, static_cast<int>(std::lround(size_.width * scale()))),
+                          std::max(1, static_cast<int>(std::lround(size_.height * scale()))));
+    if (sheet_->size() != sheetSize) {
+        sheet_->resize(sheetSize);
+        frame_->resize(sheetSize + QSize(2 * kPadding, 2 * kPadding));
+    }
+    placed();
+    sheet_->update();
+}
+
+QPointF PreviewCanvas::sheetOrigin() const {
+    return QPointF(frame_->pos() + sheet_->pos());
+}
+
+bool PreviewCanvas::overflows() const {
+    return frame_->width() > viewport()->width() + 1 || frame_->height() > viewport()->height() + 1;
+}
+
+void PreviewCanvas::placed() {
+    updateBounds();
+    updateMarkers();
+    requestPicture();
+    // The sheet's shadow is painted in the view round it.
+    viewport()->update();
+}
+
+void PreviewCanvas::updateBounds() {
+    const QPointF o = sheetOrigin();
+    bounds_ = {kInset - o.x(), viewport()->width() - o.x() - kInset, kInset - o.y(),
+               viewport()->height() - o.y() - kInset};
+}
+
+void PreviewCanvas::updateMarkers() {
+    const double s = scale();
+    const QPointF origin = sheetOrigin();
+    std::map<QString, Markers> kept;
+    for (const Handle& h : handles_) {
+        const QString key = QString::fromStdString(h.key);
+        const QString label = QString::fromStdString(h.label);
+        auto found = markers_.find(key);
+        Markers m;
+        if (found != markers_.end()) {
+            m = found->second;
+            markers_.erase(found);
+        } else {
+            QWidget* view = viewport();
+            m.handleLabel = new MarkerCaption("handle-label", view);
+            m.handle =
+                new HandleMarker(key, m.handleLabel,
+                                 {[this](const QString& k) { handlePressed(k); },
+                                  [this](QWheelEvent* e) { wheelZoom(e); }, [this] { setZoom(1); }},
+                                 view);
+            m.arrowLabel = new MarkerCaption("arrow-label", view);
+            m.arrow = new ArrowMarker(m.arrowLabel, view);
+        }
+        const double px = h.x * s, py = h.y * s;
+        const bool offPage = h.x < 0 || h.x > size_.width || h.y < 0 || h.y > size_.height;
+        const Bounds& b = bounds_;
+        const bool offScreen = px < b.minX || px > b.maxX || py < b.minY || py > b.maxY;
+        if (offScreen) {
+            const double ax = limit(px, b.minX, b.maxX), ay = limit(py, b.minY, b.maxY);
+            m.handle->hide();
+            m.arrow->setLabel(label);
+            m.arrow->setAngle(std::atan2(py - ay, px - ax) * 180 / M_PI);
+            m.arrow->centreOn(origin + QPointF(ax, ay));
+            m.arrow->show();
+        } else {
+            m.arrow->hide();
+            m.handle->setLook(label, offPage);
+            m.handle->centreOn(origin + QPointF(px, py));
+            m.handle->show();
+        }
+        kept.emplace(key, m);
+    }
+    // Markers of handles the page no longer has. They may be receiving the event that
+    // led here, so they go once it is handled.
+    for (auto& [key, m] : markers_)
+        for (QWidget* w : {static_cast<QWidget*>(m.handle), static_cast<QWidget*>(m.handleLabel),
+                           static_cast<QWidget*>(m.arrow), static_cast<QWidget*>(m.arrowLabel)}) {
+            w->hide();
+            w->deleteLater();
+        }
+    markers_ = std::move(kept);
+    // Arrows above handles, captions above their markers.
+    for (auto& [key, m] : markers_)
+        if (m.handle->isVisible()) m.handle->raise();
+    for (auto& [key, m] : markers_)
+        if (m.handleLabel->isVisible()) m.handleLabel->raise();
+    for (auto& [key, m] : markers_)
+        if (m.arrow->isVisible()) {
+            m.arrow->raise();
+            m.arrowLabel->raise();
+        }
+}
+
+void PreviewCanvas::requestPicture() {
+    if (!page_) return;
+    const double s = scale();
+    const double dpr = devicePixelRatioF();
+    const QRectF whole(0, 0, size_.width * s, size_.height * s);
+    QRectF region = whole;
+    QRectF needed = whole;
+    if (whole.width() * whole.height() * dpr * dpr > kWholeSheetPixels) {
+        // The part in view and half a view round it, so that short pans need nothing new.
+        const QRectF view(bounds_.minX - kInset, bounds_.minY - kInset, viewport()->width(),
+                          viewport()->height());
+        needed = view & whole;
+        region = view.adjusted(-view.width() / 2, -view.height() / 2, view.width() / 2,
+                               view.height() / 2) &
+                 whole;
+    }
+    if (requested_ && requested_->page.sameValue(*page_) && requested_->scale == s &&
+        requested_->dpr == dpr && requested_->region.contains(needed))
+        return;
+    requested_ = SheetRequest{*page_, s, dpr, region};
+    renderer_.request(*requested_);
+}
+
+void PreviewCanvas::pictureReady() {
+    sheet_->update();
+    const SheetPicture& picture = renderer_.picture();
+    if (!picture.refusal || !page_ || !picture.request.page.sameValue(*page_)) return;
+    // Said once per page value, however often it is painted.
+    if (refusalShown_ && *refusalShown_ == *page_) return;
+    refusalShown_ = *page_;
+    if (notify_) notify_("This page cannot be shown: " + *picture.refusal);
+}
+
+void PreviewCanvas::waitForPicture() {
+    renderer_.waitForIdle();
+}
+
+void PreviewCanvas::paintEvent(QPaintEvent* event) {
+    // The view behind the sheet: only the paper's deep shadow; the stage shows through.
+    QPainter p(viewport());
+    const QRectF box(sheetOrigin(), QSizeF(sheet_->size()));
+    if (box.adjusted(-60, -60, 60, 80).intersects(QRectF(event->rect())))
+        paintDeepShadow(p, box, kCorner);
+}
+
+void PreviewCanvas::resizeEvent(QResizeEvent* event) {
+    QScrollArea::resizeEvent(event);
+    placed();
+}
+
+void PreviewCanvas::scrollContentsBy(int dx, int dy) {
+    QScrollArea::scrollContentsBy(dx, dy);
+    placed();
+}
+
+void PreviewCanvas::wheelZoom(QWheelEvent* event) {
+    event->accept();
+    // A notch of the wheel (120 eighths of a degree) counts as 100 pixels of scrolling;
+    // devices that report pixels give them as they are. Down zooms out.
+    const double deltaY = event->pixelDelta().isNull() ? event->angleDelta().y() * -100.0 / 120.0
+                                                       : -event->pixelDelta().y();
+    setZoom(zoom_ * std::exp(-deltaY * kZoomRate));
+}
+
+void PreviewCanvas::sheetPressed(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || drag_ != Drag::None || !overflows()) return;
+    event->accept();
+    pressGlobal_ = event->globalPosition();
+    pressScroll_ = {horizontalScrollBar()->value(), verticalScrollBar()->value()};
+    setClass(sheet_, "panning", true);
+    sheet_->setCursor(Qt::ClosedHandCursor);
+    beginDrag(Drag::Pan);
+}
+
+void PreviewCanvas::handlePressed(const QString& key) {
+    if (drag_ != Drag::None) return;
+    dragKey_ = key;
+    beginDrag(Drag::Handle);
+}
+
+void PreviewCanvas::beginDrag(Drag drag) {
+    drag_ = drag;
+    lastMove_.reset();
+    // Moves and the release count wherever they happen in the window, so that a drag goes
+    // on when the pointer leaves the sheet or the marker it began on.
+    qApp->installEventFilter(this);
+}
+
+void PreviewCanvas::dragMoved(QPointF global) {
+    if (drag_ == Drag::Pan) {
+        const QPointF d = global - pressGlobal_;
+        horizontalScrollBar()->setValue(pressScroll_.x() - static_cast<int>(std::lround(d.x())));
+        verticalScrollBar()->setValue(pressScroll_.y() - static_cast<int>(std::lround(d.y())));
+    } else if (drag_ == Drag::Handle) {
+        // The handle's centre goes where the pointer is, in page millimetres, not limited
+        // to the page.
+        const QPointF at = sheet_->mapFromGlobal(global);
+        store_.setHandle(dragKey_.toStdString(), at.x() / scale(), at.y() / scale());
+    }
+}
+
+void PreviewCanvas::endDrag() {
+    if (drag_ == Drag::Pan) {
+        setClass(sheet_, "panning", false);
+        sheet_->unsetCursor();
+    }
+    if (drag_ == Drag::Handle)
+        if (auto it = markers_.find(dragKey_); it != markers_.end()) it->second.handle->release();
+    drag_ = Drag::None;
+    dragKey_.clear();
+    qApp->removeEventFilter(this);
+}
+
+bool PreviewCanvas::eventFilter(QObject* watched, QEvent* event) {
+    if (QScrollArea::eventFilter(watched, event)) return true;
+    if (watched == root_ && event->type() == QEvent::Resize) {
+        relayout();
+        return false;
+    }
+    if (drag_ == Drag::None) return false;
+    const auto type = event->type();
+    if (type != QEvent::MouseMove && type != QEvent::MouseButtonRelease) return false;
+    // Widgets of this window only; the window itself hears each event before them.
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != window()) return false;
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (type == QEvent::MouseButtonRelease) {
+        if (mouse->button() == Qt::LeftButton) endDrag();
+        return false;
+    }
+    // A move that travels up to a parent reaches the filter once for each.
+    const QPointF global = mouse->globalPosition();
+    if (lastMove_ && *lastMove_ == global) return false;
+    lastMove_ = global;
+    dragMoved(global);
+    return false;
+}
 
 }  // namespace velmo::ui

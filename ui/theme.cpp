@@ -181,7 +181,9 @@ const ShadowSlices& shadowSlices(int radius, int blur, QRgb rgba) {
     if (it != cache.end()) return *it;
     ShadowSlices s;
     s.margin = blur;
-    s.core = radius + 2;
+    // The middle of each edge must lie beyond the blur's reach (three standard deviations)
+    // from the corners, or a wide blur of a small box fades to nothing.
+    s.core = radius + 2 + (3 * blur + 1) / 2;
     const int size = 2 * s.margin + 2 * s.core + 1;
     QImage mask(size, size, QImage::Format_ARGB32);
     mask.fill(Qt::transparent);

@@ -3,6 +3,7 @@
 #include "engine/schema.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -34,14 +35,13 @@ long double identityOf(double v) {
 }
 
 std::size_t hashOf(long double k) {
-    // Keys are whole numbers: hash them as integers where they fit, which needs a range
-    // check first (casting a huge or non-finite value is undefined); split the rare
-    // others into two doubles, exact for every finite key.
-    constexpr long double kLimit = 0x1p62L;
-    if (k > -kLimit && k < kLimit) return std::hash<std::int64_t>{}(static_cast<std::int64_t>(k));
+    // Split into two doubles, exact for every finite key. Not through an integer: the
+    // truncating cast from long double switches the x87 rounding mode twice per value,
+    // which cost the densest isometric page more than half of its build.
+    // Equal keys have equal halves, bit for bit: keys are never -0.
     const double hi = static_cast<double>(k);
     const double lo = static_cast<double>(k - hi);
-    return std::hash<double>{}(hi)*31 + std::hash<double>{}(lo);
+    return std::bit_cast<std::uint64_t>(hi) * 31 + std::bit_cast<std::uint64_t>(lo);
 }
 
 Primitives linesOf(const SegmentSet& set) {

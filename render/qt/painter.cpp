@@ -164,7 +164,8 @@ constexpr std::size_t kMinStampRun = 32;
 }  // namespace
 
 void paintElements(QPainter& painter, const std::vector<ResolvedElement>& elements, double scale,
-                   const QRectF& visible) {
+                   const QRectF& visible, PaintStats* stats) {
+    PaintStats counted;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const bool toPixels = drawsToPixels(painter);
@@ -189,6 +190,7 @@ void paintElements(QPainter& painter, const std::vector<ResolvedElement>& elemen
             for (std::size_t k = i; k < end; ++k) {
                 const auto& g = elements[k].geometry;
                 if (!visibleIn(elements[k], visible)) continue;
+                if (asRects && (g[0] == g[2] || g[1] == g[3])) ++counted.filledAsRects;
                 if (asRects && g[0] == g[2])
                     painter.fillRect(QRectF((g[0] - w / 2) * scale, std::min(g[1], g[3]) * scale,
                                             w * scale, std::abs(g[3] - g[1]) * scale),
@@ -200,6 +202,7 @@ void paintElements(QPainter& painter, const std::vector<ResolvedElement>& elemen
                 else
                     lines.emplace_back(g[0] * scale, g[1] * scale, g[2] * scale, g[3] * scale);
             }
+            counted.stroked += lines.size();
             painter.setPen(strokePen(first, scale));
             painter.setBrush(Qt::NoBrush);
             painter.drawLines(lines.data(), static_cast<int>(lines.size()));
@@ -211,17 +214,22 @@ void paintElements(QPainter& painter, const std::vector<ResolvedElement>& elemen
             for (std::size_t k = i; k < end; ++k) {
                 const ResolvedElement& e = elements[k];
                 if (!visibleIn(e, visible)) continue;
+                ++counted.stamped;
                 stamps.draw(painter, e.geometry[0] * scale + device.dx(),
                             e.geometry[1] * scale + device.dy());
             }
             painter.restore();
         } else {
             for (std::size_t k = i; k < end; ++k)
-                if (visibleIn(elements[k], visible)) paintOne(painter, elements[k], scale);
+                if (visibleIn(elements[k], visible)) {
+                    ++counted.oneByOne;
+                    paintOne(painter, elements[k], scale);
+                }
         }
         i = end;
     }
     painter.restore();
+    if (stats) *stats += counted;
 }
 
 QColor paperColor(const Page& page) {

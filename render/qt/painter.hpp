@@ -18,13 +18,30 @@ namespace velmo {
 // Thumbnails draw, and build, with this multiple of the page's line weight.
 inline constexpr double kThumbnailWeightFactor = 2.2;
 
+// How `paintElements` drew what it drew: callers that need its fast paths (the preview
+// canvas) can check that they were taken.
+struct PaintStats {
+    std::size_t filledAsRects = 0;  // straight lines filled as rectangles
+    std::size_t stamped = 0;        // dots stamped from a pre-rendered disc
+    std::size_t stroked = 0;        // lines stroked by the paint engine
+    std::size_t oneByOne = 0;       // shapes drawn one call each
+    PaintStats& operator+=(const PaintStats& o) {
+        filledAsRects += o.filledAsRects;
+        stamped += o.stamped;
+        stroked += o.stroked;
+        oneByOne += o.oneByOne;
+        return *this;
+    }
+};
+
 // Draws the elements at `scale` pixels per millimetre in the painter's current
 // coordinates (the caller places the page's origin), with butt caps, mitre joins, dashes
 // in millimetres from phase 0 and line opacity. Elements wholly outside `visible` (page
 // millimetres) are skipped. Runs of equal filled dots are stamped from a pre-rendered
 // antialiased disc when the painter draws straight onto raster pixels.
+// `stats`, when given, counts how each element went out.
 void paintElements(QPainter& painter, const std::vector<ResolvedElement>& elements, double scale,
-                   const QRectF& visible);
+                   const QRectF& visible, PaintStats* stats = nullptr);
 
 // The sheet's colour: the page's paper (see paperFill), or transparent.
 QColor paperColor(const Page& page);
