@@ -34,6 +34,9 @@ Usage:
       Write the saved page styles as a JSON array.
   velmo styles import FILE.json
       Append the page styles of such a file to the library, with fresh ids.
+  velmo [FILE.vlmo]
+      Start the editor, with the project file loaded when one is given. With an
+      editor already running, hand the file to it and bring it forward.
   velmo --help | --version
 
 Local storage is storage.db in $VELMO_DATA_DIR, else $XDG_DATA_HOME/velmo,
@@ -54,6 +57,13 @@ const std::map<std::string, Command>& commands() {
 }
 
 }  // namespace
+
+std::optional<std::string> editorFileArgument(const std::vector<std::string>& args) {
+    if (args.size() != 1) return std::nullopt;
+    const std::string& a = args[0];
+    if (a.empty() || a[0] == '-' || a == "help" || commands().contains(a)) return std::nullopt;
+    return a;
+}
 
 int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {

@@ -1,7 +1,9 @@
 #include "host/editor_app.hpp"
 
+#include "host/editor_start.hpp"
 #include "host/file_io.hpp"
 #include "host/main_window.hpp"
+#include "host/single_instance.hpp"
 #include "project/autosave.hpp"
 #include "project/kv_store.hpp"
 #include "project/template_library.hpp"
@@ -122,6 +124,20 @@ int runEditor(int argc, char** argv, const std::string& open) {
         QApplication::setApplicationDisplayName("Velmo Studio");
         QApplication::setApplicationVersion("1.0.0");
         QApplication::setDesktopFileName("velmo");
+
+        // A later start hands its file to the running editor and leaves before it touches
+        // the storage.
+        const QString file =
+            open.empty() ? QString() : QFileInfo(QString::fromStdString(open)).absoluteFilePath();
+        SingleInstance instance(editorSocketPath());
+        switch (instance.start(file)) {
+            case SingleInstance::Outcome::HandedOver:
+                return 0;
+            case SingleInstance::Outcome::NoAnswer:
+                failed("the editor that is already running does not answer");
+            case SingleInstance::Outcome::Primary:
+                break;
+        }
         QApplication::setWindowIcon(ui::applicationIcon());
         ui::loadFonts();
         QApplication::setFont(ui::makeFont({ui::Face::Ui, 13}));
@@ -136,8 +152,7 @@ int runEditor(int argc, char** argv, const std::string& open) {
                                     [] { return KvStore::openDefault(); }};
         auto* editor = new ui::EditorView(services);
         MainWindow window(editor);
-        window.show();
-        if (!open.empty()) editor->openFile(QString::fromStdString(open));
+        presentEditor(window, file, &instance);
         const int status = app.exec();
         // Files being written and the last autosave finish before the program ends.
         editor->waitForBackgroundWork();
