@@ -34,6 +34,9 @@ Usage:
       Write the saved page styles as a JSON array.
   velmo styles import FILE.json
       Append the page styles of such a file to the library, with fresh ids.
+  velmo thumbnail IN.vlmo OUT.png SIZE
+      Write the first page's thumbnail as a PNG fitted into SIZE pixels, for
+      file managers.
   velmo [FILE.vlmo]
       Start the editor, with the project file loaded when one is given. With an
       editor already running, hand the file to it and bring it forward.
@@ -51,7 +54,7 @@ const std::map<std::string, Command>& commands() {
     static const std::map<std::string, Command> table = {
         {"export", cli::cmdExport},         {"new", cli::cmdNew},
         {"primitives", cli::cmdPrimitives}, {"autosave", cli::cmdAutosave},
-        {"styles", cli::cmdStyles},
+        {"styles", cli::cmdStyles},         {"thumbnail", cli::cmdThumbnail},
     };
     return table;
 }
