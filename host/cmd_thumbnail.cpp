@@ -65,6 +65,8 @@ void lower(int resource, rlim_t soft, rlim_t hard) {
 
 // Bounds on this process for the rest of its life; limits already lower are kept.
 void boundProcess() {
+    // A run ended by a limit leaves no core file behind in the file manager's folder.
+    lower(RLIMIT_CORE, 0, 0);
     lower(RLIMIT_CPU, kCpuSeconds, kCpuSeconds + 1);
     if (const rlim_t mapped = mappedBytes())
         lower(RLIMIT_AS, mapped + kMemoryHeadroom, mapped + kMemoryHeadroom);
