@@ -2,6 +2,7 @@
 
 #include "host/cli_support.hpp"
 
+#include <filesystem>
 #include <map>
 #include <ostream>
 
@@ -65,6 +66,10 @@ std::optional<std::string> editorFileArgument(const std::vector<std::string>& ar
     if (args.size() != 1) return std::nullopt;
     const std::string& a = args[0];
     if (a.empty() || a[0] == '-' || a == "help" || commands().contains(a)) return std::nullopt;
+    // A bare word that names no file is a mistyped command, not a project to open.
+    std::error_code ec;
+    const bool looksLikeFile = a.find_first_of("/.") != std::string::npos;
+    if (!looksLikeFile && !std::filesystem::exists(a, ec)) return std::nullopt;
     return a;
 }
 
