@@ -3,7 +3,7 @@ BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
 CMAKE_FLAGS ?=
 
-.PHONY: setup configure build run test bench asan clean
+.PHONY: setup configure build run test bench package asan clean
 
 setup:
 	@scripts/setup.sh
@@ -32,6 +32,11 @@ bench: configure
 	QT_QPA_PLATFORM=offscreen ./$(BUILD)/bin/velmo_ui_bench
 	QT_QPA_PLATFORM=offscreen ./$(BUILD)/bin/velmo_canvas_bench
 	QT_QPA_PLATFORM=offscreen ./$(BUILD)/bin/velmo_editor_bench
+
+# The Debian package velmo_1.0.0_amd64.deb, in the build folder.
+package: configure
+	@cmake --build $(BUILD) --target velmo velmo-quicklook velmo_icons
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD)

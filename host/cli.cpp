@@ -2,6 +2,7 @@
 
 #include "host/cli_support.hpp"
 
+#include <filesystem>
 #include <QtGlobal>
 
 #include <map>
@@ -39,6 +40,12 @@ Usage:
       Write the saved page styles as a JSON array.
   velmo styles import FILE.json
       Append the page styles of such a file to the library, with fresh ids.
+  velmo thumbnail IN.vlmo OUT.png SIZE
+      Write the first page's thumbnail as a PNG fitted into SIZE pixels, for
+      file managers.
+  velmo [FILE.vlmo]
+      Start the editor, with the project file loaded when one is given. With an
+      editor already running, hand the file to it and bring it forward.
   velmo --help | --version
 
 Local storage is storage.db in $VELMO_DATA_DIR, else $XDG_DATA_HOME/velmo,
@@ -53,12 +60,23 @@ const std::map<std::string, Command>& commands() {
     static const std::map<std::string, Command> table = {
         {"export", cli::cmdExport},         {"new", cli::cmdNew},
         {"primitives", cli::cmdPrimitives}, {"autosave", cli::cmdAutosave},
-        {"styles", cli::cmdStyles},
+        {"styles", cli::cmdStyles},         {"thumbnail", cli::cmdThumbnail},
     };
     return table;
 }
 
 }  // namespace
+
+std::optional<std::string> editorFileArgument(const std::vector<std::string>& args) {
+    if (args.size() != 1) return std::nullopt;
+    const std::string& a = args[0];
+    if (a.empty() || a[0] == '-' || a == "help" || commands().contains(a)) return std::nullopt;
+    // A bare word that names no file is a mistyped command, not a project to open.
+    std::error_code ec;
+    const bool looksLikeFile = a.find_first_of("/.") != std::string::npos;
+    if (!looksLikeFile && !std::filesystem::exists(a, ec)) return std::nullopt;
+    return a;
+}
 
 int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {

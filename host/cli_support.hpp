@@ -63,5 +63,6 @@ int cmdExport(const CommandArgs& args, std::ostream& out, std::ostream& err);
 int cmdPrimitives(const CommandArgs& args, std::ostream& out, std::ostream& err);
 int cmdAutosave(const CommandArgs& args, std::ostream& out, std::ostream& err);
 int cmdStyles(const CommandArgs& args, std::ostream& out, std::ostream& err);
+int cmdThumbnail(const CommandArgs& args, std::ostream& out, std::ostream& err);
 
 }  // namespace velmo::cli

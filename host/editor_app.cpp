@@ -1,7 +1,9 @@
 #include "host/editor_app.hpp"
 
+#include "host/editor_start.hpp"
 #include "host/file_io.hpp"
 #include "host/main_window.hpp"
+#include "host/single_instance.hpp"
 #include "project/autosave.hpp"
 #include "project/kv_store.hpp"
 #include "project/template_library.hpp"
@@ -151,6 +153,20 @@ int runEditor(int argc, char** argv, const std::string& open,
         QApplication::setApplicationDisplayName("Velmo Studio");
         QApplication::setApplicationVersion("1.0.0");
         QApplication::setDesktopFileName("velmo");
+
+        // A later start hands its file to the running editor and leaves before it touches
+        // the storage.
+        const QString file =
+            open.empty() ? QString() : QFileInfo(QString::fromStdString(open)).absoluteFilePath();
+        SingleInstance instance(editorSocketPath());
+        switch (instance.start(file)) {
+            case SingleInstance::Outcome::HandedOver:
+                return 0;
+            case SingleInstance::Outcome::NoAnswer:
+                failed("the editor that is already running does not answer");
+            case SingleInstance::Outcome::Primary:
+                break;
+        }
         QApplication::setWindowIcon(ui::applicationIcon());
         ui::loadFonts();
         QApplication::setFont(ui::makeFont({ui::Face::Ui, 13}));
@@ -175,14 +191,13 @@ int runEditor(int argc, char** argv, const std::string& open,
             auto* watcher = new FirstPaint(editor, [&window, shown] { shown(window); });
             (void)watcher;
         }
-        window.show();
+        presentEditor(window, file, &instance);
         // What could not be read at start was kept aside; the person hears of it once.
         QStringList notices;
         for (const StorageNotice* n :
              std::initializer_list<const StorageNotice*>{&autosaved.notice, &library.notice()})
             if (!n->problem.empty()) notices << storageNoticeText(*n);
         if (!notices.isEmpty()) editor->warn(notices.join("  \u00B7  "));
-        if (!open.empty()) editor->openFile(QString::fromStdString(open));
         const int status = app.exec();
         // Files being written and the last autosave finish before the program ends.
         editor->waitForBackgroundWork();

@@ -1,0 +1,32 @@
+#include "host/editor_start.hpp"
+
+#include "host/main_window.hpp"
+#include "host/single_instance.hpp"
+#include "project/kv_store.hpp"
+#include "ui/editor_view.hpp"
+
+#include <QDir>
+
+namespace velmo {
+
+void presentEditor(MainWindow& window, const QString& file, SingleInstance* instance) {
+    window.show();
+    if (!file.isEmpty()) window.editor()->openFile(file);
+    if (!instance) return;
+    QObject::connect(instance, &SingleInstance::activationRequested, &window,
+                     [&window](const QString& requested) {
+                         bringToFront(&window);
+                         if (!requested.isEmpty()) window.editor()->openFile(requested);
+                     });
+}
+
+QString editorSocketPath() {
+    const auto folder = dataFolder();
+    if (!folder) return {};
+    // The folder's real name keys the socket, so it must exist before it is named.
+    const QString path = QString::fromStdString(*folder);
+    QDir().mkpath(path);
+    return SingleInstance::socketPath(path);
+}
+
+}  // namespace velmo

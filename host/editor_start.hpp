@@ -1,0 +1,19 @@
+#pragma once
+// What the editor's window does with the file it was started with and with the requests of
+// later starts.
+
+#include <QString>
+
+namespace velmo {
+
+class MainWindow;
+class SingleInstance;
+
+// Shows the window and opens `file` in it as the Open command opens a file (empty: none);
+// from then on, each request of a later start brings the window forward and opens its file.
+void presentEditor(MainWindow& window, const QString& file, SingleInstance* instance);
+
+// The single-instance socket for the storage the editor uses; empty when it has none.
+QString editorSocketPath();
+
+}  // namespace velmo

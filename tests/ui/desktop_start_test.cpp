@@ -1,0 +1,99 @@
+// The editor's window as `velmo FILE` starts it, and what a later start asks of it.
+
+#include "host/editor_start.hpp"
+#include "host/main_window.hpp"
+#include "host/single_instance.hpp"
+
+#include "ui/editor_fixture.hpp"
+
+#include <atomic>
+#include <thread>
+
+namespace velmo {
+namespace {
+
+using testing::TempDir;
+
+const QString kThreeFormats = VELMO_FIXTURES "/three-formats.vlmo";
+
+class DesktopStart : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        storage = std::make_unique<KvStore>(dir / "storage.db");
+        library = std::make_unique<UserTemplateLibrary>(*storage);
+        const std::string path = dir / "storage.db";
+        editor = new ui::EditorView(ui::EditorServices{
+            store, history, *library, host, [] { return std::nullopt; },
+            [path] { return KvStore(path); }});
+        window = std::make_unique<MainWindow>(editor);
+    }
+    void TearDown() override {
+        editor->waitForBackgroundWork();
+        window.reset();
+    }
+    void settle() {
+        editor->waitForBackgroundWork();
+        QApplication::processEvents();
+    }
+
+    TempDir dir;
+    testing::ScopedEnv env{"VELMO_DATA_DIR", dir.path().string()};
+    std::unique_ptr<KvStore> storage;
+    ProjectStore store{startupProject(std::nullopt)};
+    History history{store};
+    std::unique_ptr<UserTemplateLibrary> library;
+    testing::FakeHost host;
+    ui::EditorView* editor = nullptr;
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(DesktopStart, FileGivenAtStartIsLoadedAsOpenLoadsIt) {
+    presentEditor(*window, kThreeFormats, nullptr);
+    settle();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(editor->toastMessage(), "Loaded: Three formats");
+    EXPECT_EQ(store.filename(), "Three formats");
+    EXPECT_EQ(store.pages().size(), 3u);
+}
+
+TEST_F(DesktopStart, UnreadableFileKeepsTheProjectAndShowsWhy) {
+    const auto pages = store.pages().size();
+    const std::string name = store.filename();
+    presentEditor(*window, QString::fromStdString(dir / "missing.vlmo"), nullptr);
+    settle();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(editor->toastMessage(), "No such file or directory (os error 2)");
+    EXPECT_EQ(store.filename(), name);
+    EXPECT_EQ(store.pages().size(), pages);
+}
+
+TEST_F(DesktopStart, LaterStartBringsTheWindowForwardWithItsFile) {
+    TempDir runtime;
+    const QString socket = QString::fromStdString(runtime / "velmo-test.socket");
+    SingleInstance running(socket);
+    ASSERT_EQ(running.start({}), SingleInstance::Outcome::Primary);
+    presentEditor(*window, {}, &running);
+    window->showMinimized();
+    QApplication::processEvents();
+    ASSERT_TRUE(window->isMinimized());
+
+    // The later start blocks on its answer, so it runs beside this thread's event loop.
+    std::atomic<int> outcome = -1;
+    std::thread later([&] {
+        SingleInstance instance(socket);
+        outcome = static_cast<int>(instance.start(kThreeFormats));
+    });
+    const bool answered = QTest::qWaitFor([&] { return outcome >= 0; }, 10000);
+    later.join();
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(outcome, static_cast<int>(SingleInstance::Outcome::HandedOver));
+    settle();
+    EXPECT_FALSE(window->isMinimized());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(QApplication::activeWindow(), window.get());
+    EXPECT_EQ(editor->toastMessage(), "Loaded: Three formats");
+    EXPECT_EQ(store.filename(), "Three formats");
+}
+
+}  // namespace
+}  // namespace velmo
