@@ -1,5 +1,6 @@
 #include "engine/template.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -49,17 +50,27 @@ const Template* findTemplate(std::string_view id) {
 Json resolveParams(const Template& t, const Json& stored) {
     Json out = t.defaultParams;
     if (!stored.is_object()) return out;
+    auto& members = out.get_ref<Json::object_t&>();
+    const std::size_t known = members.size();
     for (const auto& [key, value] : stored.items()) {
-        auto it = out.find(key);
-        if (it == out.end()) {
-            out[key] = value;
-        } else if (it->is_number()) {
-            if (value.is_number() && std::isfinite(value.get<double>())) *it = value;
-        } else if (it->is_string()) {
+        // Only the template's own keys, which come first and are few, are searched: the
+        // stored keys are distinct, so any other one is new. Searching the whole map would
+        // cost the square of the number of stored keys.
+        const auto own = members.begin() + static_cast<std::ptrdiff_t>(known);
+        const auto it = std::find_if(members.begin(), own,
+                                     [&](const auto& member) { return member.first == key; });
+        if (it == own) {
+            appendMember(out, key, value);
+            continue;
+        }
+        Json* slot = &it->second;
+        if (slot->is_number()) {
+            if (value.is_number() && std::isfinite(value.get<double>())) *slot = value;
+        } else if (slot->is_string()) {
             if (value.is_string() && value.get_ref<const std::string&>().size() <= kMaxColorText)
-                *it = value;
+                *slot = value;
         } else {
-            *it = value;
+            *slot = value;
         }
     }
     return out;
