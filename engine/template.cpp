@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
+#include <type_traits>
+#include <variant>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -97,10 +100,41 @@ void emit(Primitives& out, Primitive p) {
     out.push_back(std::move(p));
 }
 
+double estimateElements(const Template& t, double w, double h, const Json& params) {
+    return t.estimate ? t.estimate(w, h, params) : 0;
+}
+
+bool isFinite(const Primitive& primitive) {
+    const auto finite = [](std::initializer_list<double> values) {
+        for (const double v : values)
+            if (!std::isfinite(v)) return false;
+        return true;
+    };
+    return std::visit(
+        [&](const auto& p) {
+            using T = std::decay_t<decltype(p)>;
+            const bool weight = !p.weight || std::isfinite(*p.weight);
+            if constexpr (std::is_same_v<T, Line>) {
+                return finite({p.x1, p.y1, p.x2, p.y2}) && weight &&
+                       (!p.opacity || std::isfinite(*p.opacity)) &&
+                       (!p.dash || finite({(*p.dash)[0], (*p.dash)[1]}));
+            } else if constexpr (std::is_same_v<T, Circle>) {
+                return finite({p.cx, p.cy, p.r}) && weight;
+            } else {
+                return finite({p.x, p.y, p.w, p.h}) && weight;
+            }
+        },
+        primitive);
+}
+
 std::optional<Primitives> runBuild(const Template& t, double w, double h, const Json& params,
                                    const std::string& ink, double weight) {
+    if (!(estimateElements(t, w, h, params) <= static_cast<double>(kPrimitiveBudget)))
+        return std::nullopt;
     try {
-        return t.build(w, h, params, ink, weight);
+        Primitives out = t.build(w, h, params, ink, weight);
+        std::erase_if(out, [](const Primitive& p) { return !isFinite(p); });
+        return out;
     } catch (const TooDense&) {
         return std::nullopt;
     }

@@ -1,5 +1,6 @@
 #include "render/resolve.hpp"
 
+#include <cmath>
 #include <type_traits>
 #include <variant>
 
@@ -19,6 +20,7 @@ void resolveShapeStyle(ResolvedElement& e, const Shape& s, const std::string& in
 
 std::optional<ResolvedElement> resolvePrimitive(const Primitive& primitive, const std::string& ink,
                                                 double weight) {
+    if (!isFinite(primitive) || !std::isfinite(weight)) return std::nullopt;
     ResolvedElement e;
     const bool drawable = std::visit(
         [&](const auto& p) {
