@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,8 +48,15 @@ int main(int argc, char** argv) {
     }
     if (!file) return usage("no file given");
 
-    const velmo::quicklook::PreviewReply reply =
-        velmo::quicklook::PreviewProvider{}.providePreview({*file});
+    velmo::quicklook::PreviewReply reply;
+    try {
+        reply = velmo::quicklook::PreviewProvider{}.providePreview({*file});
+    } catch (const std::bad_alloc&) {
+        // The one failure that is not the file's: say so rather than abort.
+        std::fprintf(stderr, "velmo-quicklook: %s: there is not enough memory for the preview\n",
+                     file->c_str());
+        return kExitWriteFailed;
+    }
 
     // Whatever the previewed file held, it got a preview; only failing to deliver it fails.
     if (out) {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <exception>
+#include <new>
 #include <unordered_map>
 
 namespace velmo {
@@ -67,6 +68,12 @@ PdfOutput pdfDocument(const std::vector<Page>& pages) {
         result.error = "the project has no pages";
         return result;
     }
+    // Decided before anything is built, so that a refusal is quick and the document's
+    // memory and time stay bounded.
+    if (auto refusal = documentRefusal(pages, pdfPageSize)) {
+        result.error = std::move(*refusal);
+        return result;
+    }
     try {
         std::optional<PdfWriter> writer;
         std::unordered_map<std::string, std::size_t> drawn;  // drawing key -> first page index
@@ -98,6 +105,12 @@ PdfOutput pdfDocument(const std::vector<Page>& pages) {
             drawPrimitivesToPdf(*writer, *prims, b.ink, b.weight);
         }
         return writer->output();
+    } catch (const std::bad_alloc&) {
+        result.error = kPdfOutOfMemoryMessage;
+        return result;
+    } catch (const PdfTooLarge&) {
+        result.error = kPdfTooLargeMessage;
+        return result;
     } catch (const std::exception& e) {
         // Out of memory or a compression failure: no document rather than part of one.
         result.error = e.what();

@@ -46,8 +46,11 @@ Primitives buildStoryboard(double w, double h, const Json& p, const std::string&
 }
 
 double estimateStoryboard(double, double, const Json& p) {
+    const double rows = counting::below(num(p, "rows"));
+    if (rows > static_cast<double>(kStepBudget))
+        return counting::kEndless;  // rows of no cells still take steps
     const double perCell = num(p, "caption") > 0 ? 2 : 1;
-    return counting::below(num(p, "rows")) * counting::below(num(p, "cols")) * perCell;
+    return rows * counting::below(num(p, "cols")) * perCell;
 }
 
 Primitives buildCaligrafia(double w, double h, const Json& p, const std::string&, double) {
@@ -95,6 +98,9 @@ double estimateCaligrafia(double w, double h, const Json& p) {
         const double near = std::min(marginTop * t, bottom * t);
         const double far = std::max(marginTop * t, bottom * t);
         const double from = std::max(x0 - h * t, x0 - far), to = std::min(x1 + h * t, x1 - near);
+        // The sweep's steps that miss the band cost time all the same.
+        if (steps(x0 - h * t, x1 + h * t, slantSpacing) > static_cast<double>(kStepBudget))
+            return counting::kEndless;
         count += steps(from, to, slantSpacing);
     }
     return count;
