@@ -141,8 +141,12 @@ Primitives buildPersp1Room(double w, double h, const Json& p, const std::string&
 double estimatePersp1Room(double w, double h, const Json& p) {
     if (isEmpty(areaOf(w, h, p))) return 0;
     const double n = num(p, "gridCount");
-    // Back wall, corners, frame and horizon; four surfaces; the back wall's grid; the dot.
-    return 13 + 4 * (counting::below(n) + counting::upTo(n)) + 2 * counting::upTo(n) + 1;
+    double surfaces = 0;
+    for (const char* surface : {"floor", "ceiling", "leftWall", "rightWall"})
+        surfaces += on(p, surface) ? 1 : 0;
+    // Back wall, corners, frame and horizon; the surfaces' grids; the back wall's; the dot.
+    return 13 + surfaces * (counting::below(n) + counting::upTo(n)) +
+           (on(p, "backWall") ? 2 * counting::upTo(n) : 0) + 1;
 }
 
 std::vector<Handle> vpHandles(const Json& p, double w, double h) {
