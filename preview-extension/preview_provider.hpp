@@ -4,6 +4,7 @@
 #include "preview-extension/preview_reply.hpp"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,12 @@ inline constexpr std::size_t kMaxPreviewFileSize = std::size_t{64} << 20;
 // The whole content of a regular file of at most `limit` bytes; empty when the file
 // cannot be read, is not a regular file or is larger.
 std::string readPreviewData(const std::string& path, std::size_t limit = kMaxPreviewFileSize);
+
+// Why the command does not preview a file at all: it is not a regular file (a directory, a
+// pipe, a device) or it is larger than `limit`. Judged without blocking and without reading.
+// Nothing for any other file, a missing or unreadable one included: those get a preview.
+std::optional<std::string> unpreviewableReason(const std::string& path,
+                                               std::size_t limit = kMaxPreviewFileSize);
 
 // The document for a file's data (empty when it could not be read) and its location.
 std::string previewFromData(std::string_view data, std::string_view fileLocation);
