@@ -16,10 +16,10 @@ inline constexpr std::string_view kNotAProjectMessage =
 
 // Documents nest a few levels; anything deeper than this is refused.
 inline constexpr int kMaxJsonDepth = 256;
-// Values (numbers, texts, lists, objects ...) one text may hold: a page holds a few dozen,
-// so this is some hundred thousand pages. It bounds the memory of the tree: a file of
-// nothing but tiny values would otherwise take twenty times its size.
-inline constexpr std::size_t kMaxJsonValues = 4'000'000;
+// Values (numbers, texts, lists, objects ...) one text may hold. A page holds a few dozen,
+// so this is several times the most pages a document may draw. It bounds the time and the
+// memory of the tree: a file of nothing but tiny values would take twenty times its size.
+inline constexpr std::size_t kMaxJsonValues = 1'000'000;
 
 // {"app": "velmo", "version": 1, "filename": name, "pages": [...]}, indented by two
 // spaces, no line break after the final brace.

@@ -83,11 +83,16 @@ TEST_F(HostileInput, WhatIsNotAFileOfAtMost64MiBIsRefusedAtOnce) {
 }
 
 TEST_F(HostileInput, DocumentsPastTheBudgetAreRefusedBeforeBuilding) {
-    // A million empty pages: three megabytes of "{}".
-    std::string blank = "{\"pages\":[{}";
-    for (int i = 1; i < 1'000'000; ++i)
-        blank += ",{}";
-    writeFile(dir / "blank.vlmo", blank + "]}");
+    // Empty pages: a million of them (three megabytes) are more values than a text may hold,
+    // twenty thousand more pages than a document.
+    const auto blankPages = [](int n) {
+        std::string text = "{\"pages\":[{}";
+        for (int i = 1; i < n; ++i)
+            text += ",{}";
+        return text + "]}";
+    };
+    writeFile(dir / "million.vlmo", blankPages(1'000'000));
+    writeFile(dir / "blank.vlmo", blankPages(20'000));
     struct Case {
         std::string input;
         std::string reason;
@@ -95,7 +100,8 @@ TEST_F(HostileInput, DocumentsPastTheBudgetAreRefusedBeforeBuilding) {
     const Case cases[] = {
         {hostile("iso-densest-x200.vlmo"),
          "the pages need 48854800 drawing elements in all; at most 20000000 fit in one document"},
-        {dir / "blank.vlmo", "the project has 1000000 pages; at most 10000 fit in one document"},
+        {dir / "million.vlmo", "The text holds too many values to be read (more than 1000000)."},
+        {dir / "blank.vlmo", "the project has 20000 pages; at most 10000 fit in one document"},
         {hostile("storyboard-rows-1e5.vlmo"), std::string("page 1: ") + kTooDenseMessage},
         {hostile("grid-spacing-1e-9.vlmo"), std::string("page 1: ") + kTooDenseMessage},
         {hostile("polar-spokes-1e12.vlmo"), std::string("page 1: ") + kTooDenseMessage},

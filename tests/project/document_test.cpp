@@ -141,7 +141,7 @@ TEST(ProjectDocument, TooManyValuesAreRefused) {
         text[i] = ',';
     std::string error;
     EXPECT_FALSE(parseJson(text, &error));
-    EXPECT_EQ(error, "The text holds too many values to be read (more than 4000000).");
+    EXPECT_EQ(error, "The text holds too many values to be read (more than 1000000).");
     text.erase(1, 2);  // one element fewer
     EXPECT_TRUE(parseJson(text));
 }
