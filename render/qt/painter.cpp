@@ -225,11 +225,11 @@ RasterCost rasterCost(const std::vector<ResolvedElement>& elements, double scale
             case ElementKind::Rect: {
                 const double rim = std::min(2 * (g[2] + g[3]) * scale, visibleRim);
                 if (e.filled) {
-                    cost.edges += rim;
+                    cost.edges += rim * kEdgeWeight;
                     cost.area +=
                         std::min(g[2] * g[3] * scale * scale, visibleArea) * kFillAreaWeight;
                 } else {
-                    cost.edges += 2 * rim;
+                    cost.edges += 2 * rim * kEdgeWeight;
                     cost.area += std::min(rim * width, visibleArea) * kLineAreaWeight;
                 }
                 break;
