@@ -60,8 +60,9 @@ Json resolveParams(const Template& t, const Json& stored) {
         // stored keys are distinct, so any other one is new. Searching the whole map would
         // cost the square of the number of stored keys.
         const auto own = members.begin() + static_cast<std::ptrdiff_t>(known);
+        const std::string& name = key;
         const auto it = std::find_if(members.begin(), own,
-                                     [&](const auto& member) { return member.first == key; });
+                                     [&](const auto& member) { return member.first == name; });
         if (it == own) {
             appendMember(out, key, value);
             continue;
