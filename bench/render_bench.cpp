@@ -1,5 +1,5 @@
-// Drawing pages: PDF export time and size for typical notebooks, and the screen
-// painter's time for the densest pages at 3 px/mm.
+// Drawing pages: PDF export time and size for typical notebooks, the screen painter's time
+// for the densest pages at 3 px/mm, and the raster cost estimate against painting time.
 
 #include "engine/presets.hpp"
 #include "project/project.hpp"
@@ -143,7 +143,69 @@ void BM_SliderMove(benchmark::State& state, const DensePage& d) {
     }
 }
 
+// Pages that load each part of the raster cost (RasterCost), painted at a resolution that
+// keeps them within the budget. units_per_second shows what a unit of the estimate takes:
+// about 1e8 (10 ns) when the weights hold; the budget is kRasterBudget units.
+struct CostCase {
+    const char* name;
+    const char* page;
+    double dpi;
+};
+
+const CostCase kCostCases[] = {
+    {"many_short_lines",
+     R"({"templateId":"iso","format":"a4","params":{"spacing":0.77,"margin":0}})", 600},
+    {"long_straight_edges", R"({"templateId":"persp2","params":{"rays":50000}})", 150},
+    {"thick_lines", R"({"templateId":"grid","format":"a4","weight":0.6,"params":{"spacing":2}})",
+     1200},
+    {"circle_outlines", R"({"templateId":"polar","params":{"rings":500}})", 1200},
+    {"filled_discs",
+     R"({"templateId":"dots","format":"a4","params":{"spacing":2,"dotSize":1.6,"margin":0}})",
+     1200},
+    {"huge_discs", R"({"templateId":"dots","params":{"dotSize":250001,"spacing":30}})", 150},
+    {"translucent_steep_lines",
+     R"({"templateId":"caligrafia","format":"a4","weight":0.6,)"
+     R"("params":{"slant":30,"slantSpacing":0.5}})",
+     500},
+    {"translucent_crossing_lines", R"({"templateId":"persp1Room","params":{"gridCount":1e4}})",
+     150},
+};
+
+void BM_RasterCost(benchmark::State& state, const CostCase& c) {
+    const Page page{Json::parse(c.page)};
+    const PageSize size = pageSize(page);
+    const double scale = c.dpi / 25.4;
+    const auto prims = buildPage(page, size, page.lineWeight());
+    if (!prims) {
+        state.SkipWithError("too dense to build");
+        return;
+    }
+    const auto elements = resolvePrimitives(*prims, page.ink(), page.lineWeight());
+    const QRectF sheet(0, 0, size.width, size.height);
+    const double cost = rasterCost(elements, scale, sheet).total();
+    QImage image(static_cast<int>(size.width * scale), static_cast<int>(size.height * scale),
+                 QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        state.PauseTiming();  // filling half a gigabyte is the image's cost, not the drawing's
+        image.fill(Qt::white);
+        state.ResumeTiming();
+        QPainter painter(&image);
+        if (!paintElements(painter, elements, scale, sheet)) {
+            state.SkipWithError("past the raster budget");
+            return;
+        }
+    }
+    state.counters["cost_of_budget"] = cost / kRasterBudget;
+    state.counters["units_per_second"] =
+        benchmark::Counter(cost, benchmark::Counter::kIsIterationInvariantRate);
+}
+
 const bool registered = [] {
+    for (const auto& c : kCostCases)
+        benchmark::RegisterBenchmark((std::string("raster_cost/") + c.name).c_str(), BM_RasterCost,
+                                     c)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
     for (const auto& n : kNotebooks)
         benchmark::RegisterBenchmark((std::string("export_pdf/") + n.name).c_str(), BM_ExportPdf, n)
             ->Unit(benchmark::kMillisecond);

@@ -213,6 +213,10 @@ std::string toJsonText(const Json& value, int indent) {
     return out;
 }
 
+void appendMember(Json& object, std::string key, Json value) {
+    object.get_ref<Json::object_t&>().emplace_back(std::move(key), std::move(value));
+}
+
 std::string toValidUtf8(std::string_view text) {
     std::string out;
     out.reserve(text.size());

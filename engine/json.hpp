@@ -21,6 +21,11 @@ std::string formatNumber(double value);
 // are written as null.
 std::string toJsonText(const Json& value, int indent = 0);
 
+// Appends a member to an object without looking for one of the same name, for callers that
+// know the key is new: adding through operator[] searches the whole object every time, so
+// an object built member by member that way costs the square of its size.
+void appendMember(Json& object, std::string key, Json value);
+
 // Text as a UTF-8 decoder reads it: every byte that does not belong to a valid sequence
 // becomes U+FFFD.
 std::string toValidUtf8(std::string_view text);

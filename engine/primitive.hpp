@@ -59,4 +59,8 @@ inline Rect makeRect(double x, double y, double w, double h) {
 // The kind name of a primitive: "line", "circle" or "rect".
 const char* kindName(const Primitive& p);
 
+// Whether every number the element holds is finite. Builds leave out the elements that are
+// not (runBuild), so that no output draws or prints them.
+bool isFinite(const Primitive& p);
+
 }  // namespace velmo

@@ -1,7 +1,11 @@
 #include "engine/template.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
+#include <type_traits>
+#include <variant>
 
 namespace velmo {
 
@@ -28,17 +32,28 @@ const Template* findTemplate(std::string_view id) {
 Json resolveParams(const Template& t, const Json& stored) {
     Json out = t.defaultParams;
     if (!stored.is_object()) return out;
+    auto& members = out.get_ref<Json::object_t&>();
+    const std::size_t known = members.size();
     for (const auto& [key, value] : stored.items()) {
-        auto it = out.find(key);
-        if (it == out.end()) {
-            out[key] = value;
-        } else if (it->is_number()) {
-            if (value.is_number() && std::isfinite(value.get<double>())) *it = value;
-        } else if (it->is_string()) {
+        // Only the template's own keys, which come first and are few, are searched: the
+        // stored keys are distinct, so any other one is new. Searching the whole map would
+        // cost the square of the number of stored keys.
+        const auto own = members.begin() + static_cast<std::ptrdiff_t>(known);
+        const std::string& name = key;
+        const auto it = std::find_if(members.begin(), own,
+                                     [&](const auto& member) { return member.first == name; });
+        if (it == own) {
+            appendMember(out, key, value);
+            continue;
+        }
+        Json* slot = &it->second;
+        if (slot->is_number()) {
+            if (value.is_number() && std::isfinite(value.get<double>())) *slot = value;
+        } else if (slot->is_string()) {
             if (value.is_string() && value.get_ref<const std::string&>().size() <= kMaxColorText)
-                *it = value;
+                *slot = value;
         } else {
-            *it = value;
+            *slot = value;
         }
     }
     return out;
@@ -65,10 +80,41 @@ void emit(Primitives& out, Primitive p) {
     out.push_back(std::move(p));
 }
 
+double estimateElements(const Template& t, double w, double h, const Json& params) {
+    return t.estimate ? t.estimate(w, h, params) : 0;
+}
+
+bool isFinite(const Primitive& primitive) {
+    const auto finite = [](std::initializer_list<double> values) {
+        for (const double v : values)
+            if (!std::isfinite(v)) return false;
+        return true;
+    };
+    return std::visit(
+        [&](const auto& p) {
+            using T = std::decay_t<decltype(p)>;
+            const bool weight = !p.weight || std::isfinite(*p.weight);
+            if constexpr (std::is_same_v<T, Line>) {
+                return finite({p.x1, p.y1, p.x2, p.y2}) && weight &&
+                       (!p.opacity || std::isfinite(*p.opacity)) &&
+                       (!p.dash || finite({(*p.dash)[0], (*p.dash)[1]}));
+            } else if constexpr (std::is_same_v<T, Circle>) {
+                return finite({p.cx, p.cy, p.r}) && weight;
+            } else {
+                return finite({p.x, p.y, p.w, p.h}) && weight;
+            }
+        },
+        primitive);
+}
+
 std::optional<Primitives> runBuild(const Template& t, double w, double h, const Json& params,
                                    const std::string& ink, double weight) {
+    if (!(estimateElements(t, w, h, params) <= static_cast<double>(kPrimitiveBudget)))
+        return std::nullopt;
     try {
-        return t.build(w, h, params, ink, weight);
+        Primitives out = t.build(w, h, params, ink, weight);
+        std::erase_if(out, [](const Primitive& p) { return !isFinite(p); });
+        return out;
     } catch (const TooDense&) {
         return std::nullopt;
     }

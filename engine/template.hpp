@@ -46,6 +46,9 @@ struct Handle {
 // outside the engine go through runBuild.
 using BuildFn = Primitives (*)(double w, double h, const Json& params, const std::string& ink,
                                double weight);
+// estimate(W, H, resolved params): at least as many drawing elements as build would emit,
+// counted from the parameters without building.
+using EstimateFn = double (*)(double w, double h, const Json& params);
 using HandlesFn = std::vector<Handle> (*)(const Json& params, double w, double h);
 using SetHandleFn = Json (*)(const Json& params, const std::string& key, double x, double y,
                              double w, double h);
@@ -58,6 +61,7 @@ struct Template {
     Json defaultParams = Json::object();
     std::vector<ParamSchema> paramSchema;
     BuildFn build = nullptr;
+    EstimateFn estimate = nullptr;
     HandlesFn handles = nullptr;
     SetHandleFn setHandle = nullptr;
 };
@@ -82,7 +86,8 @@ bool on(const Json& params, const std::string& key);
 std::string text(const Json& params, const std::string& key);
 
 // A page that needs more drawing elements than this is refused, never drawn in part.
-// The densest page the sliders reach has about 16,000.
+// The densest page the sliders reach has about 16,000. Whether a page fits is decided on
+// the template's estimate, before building, so that a refusal costs next to nothing.
 inline constexpr std::size_t kPrimitiveBudget = 250'000;
 // Bound on loop steps that emit nothing (lattice points outside a clip rectangle).
 inline constexpr std::size_t kStepBudget = 5'000'000;
@@ -102,7 +107,12 @@ class StepGuard {
     std::size_t steps_ = 0;
 };
 
-// Runs a build; nothing when the page is too dense to draw.
+// The template's estimate of the elements a build needs (at least as many as it emits).
+double estimateElements(const Template& t, double w, double h, const Json& params);
+
+// Runs a build; nothing when the page is too dense to draw: its estimate exceeds the
+// budget (decided before building) or the build runs past it. Elements that are not
+// finite are left out.
 std::optional<Primitives> runBuild(const Template& t, double w, double h, const Json& params,
                                    const std::string& ink, double weight);
 

@@ -22,6 +22,8 @@ struct ExerciseResult {
 
 inline void countBuild(ExerciseResult& r, const Page& page, PageSize size) {
     if (const auto prims = buildPage(page, size, page.lineWeight())) {
+        // Refusals are decided on the estimate: a build past it is a finding.
+        if (static_cast<double>(prims->size()) > pageElementEstimate(page, size)) __builtin_trap();
         ++r.builds;
         r.primitives += prims->size();
     } else {

@@ -6,7 +6,10 @@
 #include <QtGlobal>
 
 #include <map>
+#include <new>
 #include <ostream>
+#include <set>
+#include <stdexcept>
 
 namespace velmo {
 
@@ -65,6 +68,20 @@ const std::map<std::string, Command>& commands() {
     return table;
 }
 
+// What a refusal that does not come from the input names: the file the command reads, its
+// first word that is neither an option nor an option's value, else the command.
+std::string subjectOf(const std::vector<std::string>& args) {
+    static const std::set<std::string> withValue = {"-o", "--page", "--dpi", "--preset", "--name"};
+    const std::size_t from = args[0] == "styles" ? 2 : 1;  // after the styles action
+    for (std::size_t i = from; i < args.size(); ++i) {
+        if (withValue.contains(args[i]))
+            ++i;
+        else if (!args[i].starts_with('-'))
+            return args[i];
+    }
+    return args[0];
+}
+
 }  // namespace
 
 std::optional<std::string> editorFileArgument(const std::vector<std::string>& args) {
@@ -95,6 +112,13 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     } catch (const cli::UsageError& e) {
         err << "velmo: " << cli::terminalText(e.message) << "\nTry 'velmo --help'.\n";
         return cli::kExitUsage;
+    } catch (const std::bad_alloc&) {
+        // Files are written whole at the end, so none was written.
+        return cli::refuse(err, subjectOf(args), "there is not enough memory to finish");
+    } catch (const std::length_error&) {
+        return cli::refuse(err, subjectOf(args), "there is not enough memory to finish");
+    } catch (const std::exception&) {
+        return cli::refuse(err, subjectOf(args), "the command stopped on an unexpected failure");
     }
 }
 

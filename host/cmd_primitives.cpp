@@ -9,31 +9,55 @@ namespace velmo::cli {
 
 namespace {
 
-// A primitive with `k` and exactly the fields its build set.
-Json primitiveJson(const Primitive& prim) {
-    Json j = {{"k", kindName(prim)}};
+// A primitive as compact JSON: `k` and exactly the fields its build set, in the model's
+// order. Written directly: an object per element would cost several times the time and
+// memory of the text.
+void appendPrimitive(std::string& out, const Primitive& prim) {
+    const auto number = [&](const char* key, double value) {
+        out += ",\"";
+        out += key;
+        out += "\":";
+        out += formatNumber(value);
+    };
+    const auto optional = [&](const char* key, const auto& value) {
+        if (!value) return;
+        if constexpr (std::is_same_v<std::decay_t<decltype(*value)>, double>) {
+            number(key, *value);
+        } else {
+            out += ",\"";
+            out += key;
+            out += "\":";
+            out += toJsonText(*value);
+        }
+    };
+    out += "{\"k\":\"";
+    out += kindName(prim);
+    out += '"';
     std::visit(
         [&](const auto& p) {
             using T = std::decay_t<decltype(p)>;
             if constexpr (std::is_same_v<T, Line>) {
-                j["x1"] = p.x1, j["y1"] = p.y1, j["x2"] = p.x2, j["y2"] = p.y2;
-                if (p.color) j["color"] = *p.color;
-                if (p.weight) j["weight"] = *p.weight;
-                if (p.opacity) j["opacity"] = *p.opacity;
-                if (p.dash) j["dash"] = {(*p.dash)[0], (*p.dash)[1]};
+                number("x1", p.x1), number("y1", p.y1), number("x2", p.x2), number("y2", p.y2);
+                optional("color", p.color);
+                optional("weight", p.weight);
+                optional("opacity", p.opacity);
+                if (p.dash) {
+                    out += ",\"dash\":[" + formatNumber((*p.dash)[0]) + ',' +
+                           formatNumber((*p.dash)[1]) + ']';
+                }
             } else {
                 if constexpr (std::is_same_v<T, Circle>) {
-                    j["cx"] = p.cx, j["cy"] = p.cy, j["r"] = p.r;
+                    number("cx", p.cx), number("cy", p.cy), number("r", p.r);
                 } else {
-                    j["x"] = p.x, j["y"] = p.y, j["w"] = p.w, j["h"] = p.h;
+                    number("x", p.x), number("y", p.y), number("w", p.w), number("h", p.h);
                 }
-                if (p.fill) j["fill"] = *p.fill;
-                if (p.stroke) j["stroke"] = *p.stroke;
-                if (p.weight) j["weight"] = *p.weight;
+                optional("fill", p.fill);
+                optional("stroke", p.stroke);
+                optional("weight", p.weight);
             }
         },
         prim);
-    return j;
+    out += '}';
 }
 
 }  // namespace
@@ -47,6 +71,7 @@ int cmdPrimitives(const CommandArgs& args, std::ostream& out, std::ostream& err)
         pageOption ? static_cast<std::size_t>(parsePageNumber(*pageOption)) : 0;
     const auto project = readProject(path, err);
     if (!project) return kExitRefused;
+    const auto sizeOf = o.has("--pdf-size") ? pdfPageSize : pageSize;
 
     std::size_t first = 0, last = project->pages.size();
     if (pageNumber) {
@@ -56,27 +81,35 @@ int cmdPrimitives(const CommandArgs& args, std::ostream& out, std::ostream& err)
         first = pageNumber - 1;
         last = pageNumber;
     }
-    // Everything is built before anything is printed: a refused page prints nothing.
+    // Decided before anything is printed, so that a refusal prints nothing; then each page
+    // is printed as soon as it is built, so that only one page is held at a time.
+    if (pageNumber) {
+        const Page& page = project->pages[first];
+        if (!(pageElementEstimate(page, sizeOf(page)) <= static_cast<double>(kPrimitiveBudget)))
+            return refuse(err, path,
+                          "page " + std::to_string(pageNumber) + ": " + kTooDenseMessage);
+    } else if (auto refusal = documentRefusal(project->pages, sizeOf)) {
+        return refuse(err, path, *refusal);
+    }
     std::string text;
     for (std::size_t i = first; i < last; ++i) {
         const Page& page = project->pages[i];
-        const PageSize size = o.has("--pdf-size") ? pdfPageSize(page) : pageSize(page);
+        const PageSize size = sizeOf(page);
         const auto prims = buildPage(page, size, page.lineWeight());
         if (!prims)
             return refuse(err, path, "page " + std::to_string(i + 1) + ": " + kTooDenseMessage);
-        Json line = {{"page", i + 1}};
         const Json* tid = page.has("templateId") ? &page.data().at("templateId") : nullptr;
-        line["templateId"] = tid && tid->is_string() ? *tid : Json();
-        line["width"] = size.width;
-        line["height"] = size.height;
-        Json list = Json::array();
-        for (const Primitive& p : *prims)
-            list.push_back(primitiveJson(p));
-        line["primitives"] = std::move(list);
-        text += toJsonText(line);
-        text += '\n';
+        text = "{\"page\":" + std::to_string(i + 1) +
+               ",\"templateId\":" + (tid && tid->is_string() ? toJsonText(*tid) : "null") +
+               ",\"width\":" + formatNumber(size.width) +
+               ",\"height\":" + formatNumber(size.height) + ",\"primitives\":[";
+        for (std::size_t k = 0; k < prims->size(); ++k) {
+            if (k) text += ',';
+            appendPrimitive(text, (*prims)[k]);
+        }
+        text += "]}\n";
+        out << text;
     }
-    out << text;
     return kExitOk;
 }
 

@@ -95,7 +95,7 @@ int importLibrary(const Options& o, std::ostream& out, std::ostream& err) {
         } else {
             Json withId = {{"id", newId()}};
             for (auto& [key, value] : t.data.items())
-                withId[key] = std::move(value);
+                appendMember(withId, key, std::move(value));
             t.data = std::move(withId);
         }
         records.push_back(std::move(t));

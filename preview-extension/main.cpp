@@ -6,13 +6,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace {
 
-constexpr int kExitOk = 0, kExitWriteFailed = 1, kExitUsage = 2;
+constexpr int kExitOk = 0, kExitWriteFailed = 1, kExitRefused = 1, kExitUsage = 2;
 
 int usage(const std::string& problem) {
     std::fprintf(stderr, "velmo-quicklook: %s\nusage: velmo-quicklook FILE [-o OUT.html]\n",
@@ -47,8 +48,21 @@ int main(int argc, char** argv) {
     }
     if (!file) return usage("no file given");
 
-    const velmo::quicklook::PreviewReply reply =
-        velmo::quicklook::PreviewProvider{}.providePreview({*file});
+    // What is not a file the command refuses, as it would take long or never end to read;
+    // anything else gets a preview, an unreadable file one that says so.
+    if (const auto reason = velmo::quicklook::unpreviewableReason(*file)) {
+        std::fprintf(stderr, "velmo-quicklook: %s: %s\n", file->c_str(), reason->c_str());
+        return kExitRefused;
+    }
+    velmo::quicklook::PreviewReply reply;
+    try {
+        reply = velmo::quicklook::PreviewProvider{}.providePreview({*file});
+    } catch (const std::bad_alloc&) {
+        // Say so rather than abort.
+        std::fprintf(stderr, "velmo-quicklook: %s: there is not enough memory for the preview\n",
+                     file->c_str());
+        return kExitRefused;
+    }
 
     // Whatever the previewed file held, it got a preview; only failing to deliver it fails.
     if (out) {

@@ -51,6 +51,27 @@ std::optional<VlmoDoc> decodePreviewFile(const std::string& path, std::size_t li
     });
 }
 
+std::optional<std::string> unpreviewableReason(const std::string& path, std::size_t limit) {
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    struct stat info {};
+    if (file.get() < 0 || ::fstat(file.get(), &info) != 0) return std::nullopt;
+    if (!S_ISREG(info.st_mode)) {
+        const char* kind = S_ISDIR(info.st_mode)    ? "a directory"
+                           : S_ISFIFO(info.st_mode) ? "a pipe"
+                           : S_ISCHR(info.st_mode)  ? "a character device"
+                           : S_ISBLK(info.st_mode)  ? "a block device"
+                           : S_ISSOCK(info.st_mode) ? "a socket"
+                                                    : "a special file";
+        return std::string("The file is ") + kind + ", not a regular file.";
+    }
+    const auto size = static_cast<std::uintmax_t>(info.st_size);
+    if (size <= limit) return std::nullopt;
+    const auto mib = [](std::uintmax_t bytes) {
+        return std::to_string((bytes + (std::uintmax_t{1} << 20) - 1) >> 20) + " MiB";
+    };
+    return "The file is too large to preview (" + mib(size) + "; the limit is " + mib(limit) + ").";
+}
+
 namespace {
 
 std::string previewOf(const std::optional<VlmoDoc>& doc, std::string_view fileLocation) {

@@ -20,6 +20,12 @@ inline constexpr std::size_t kMaxPreviewFileSize = std::size_t{64} << 20;
 std::optional<VlmoDoc> decodePreviewFile(const std::string& path,
                                          std::size_t limit = kMaxPreviewFileSize);
 
+// Why the command does not preview a file at all: it is not a regular file (a directory, a
+// pipe, a device) or it is larger than `limit`. Judged without blocking and without reading.
+// Nothing for any other file, a missing or unreadable one included: those get a preview.
+std::optional<std::string> unpreviewableReason(const std::string& path,
+                                               std::size_t limit = kMaxPreviewFileSize);
+
 // The document for a file's data (empty when it could not be read) and its location.
 std::string previewFromData(std::string_view data, std::string_view fileLocation);
 

@@ -3,6 +3,7 @@
 
 #include "project/project.hpp"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,8 +14,12 @@ namespace velmo {
 inline constexpr std::string_view kNotAProjectMessage =
     "The file does not contain a valid Velmo Studio project.";
 
-// Documents nest a few levels; anything deeper than this is refused unread.
+// Documents nest a few levels; anything deeper than this is refused.
 inline constexpr int kMaxJsonDepth = 256;
+// Values (numbers, texts, lists, objects ...) one text may hold. A page holds a few dozen,
+// so this is several times the most pages a document may draw. It bounds the time and the
+// memory of the tree: a file of nothing but tiny values would take twenty times its size.
+inline constexpr std::size_t kMaxJsonValues = 1'000'000;
 
 // {"app": "velmo", "version": 1, "filename": name, "pages": [...]}, indented by two
 // spaces, no line break after the final brace.
@@ -29,8 +34,12 @@ struct ProjectReadResult {
 // stored; a missing, empty or non-text `filename` gives "my-project".
 ProjectReadResult projectFromJson(std::string_view text);
 
-// Parses JSON text, refusing nesting deeper than kMaxJsonDepth. Nothing on failure,
-// with the parser's message in `error`.
+// Parses JSON text, refusing nesting deeper than kMaxJsonDepth and more than kMaxJsonValues
+// values. Members keep their order; of members with the same name, the first one's place
+// holds the last one's value. Time and memory grow in proportion to the text, however
+// many members an object has. Nothing on failure, with a sentence in `error` that says
+// what is wrong and where, for example "The text is not valid JSON: unexpected character
+// 'h' at line 3, column 14."
 std::optional<Json> parseJson(std::string_view text, std::string* error = nullptr);
 
 }  // namespace velmo

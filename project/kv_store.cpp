@@ -20,10 +20,6 @@ namespace velmo {
 
 namespace {
 
-// Long enough to wait out another copy's write (a few milliseconds at most), short enough
-// that a wedged copy does not freeze a drag for long; a write that times out is skipped.
-constexpr int kBusyTimeoutMs = 2000;
-
 // Binds text; an empty view may carry no pointer, which SQLite would take for NULL.
 int bindText(sqlite3_stmt* stmt, int index, std::string_view text) {
     if (text.size() > static_cast<std::size_t>(INT_MAX)) return SQLITE_TOOBIG;

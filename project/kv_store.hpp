@@ -126,6 +126,8 @@ class KvStore {
     std::string path_;
     std::string error_;
     int depth_ = 0;               // open transactions
+    // Long enough to wait out another copy's write (a few milliseconds at most), short enough
+    // that a wedged copy does not freeze a drag for long; a write that times out is skipped.
     int busyTimeoutMs_ = 2000;
     bool nothingStored_ = false;  // opened for reading where there is no file or table yet
 };

@@ -154,4 +154,29 @@ std::optional<Primitives> buildPage(const Page& page, PageSize size, double weig
     return runBuild(*b.tmpl, size.width, size.height, b.params, b.ink, weight);
 }
 
+double pageElementEstimate(const Page& page, PageSize size) {
+    const PageBuild b = pageBuildArgs(page);
+    return b.tmpl ? estimateElements(*b.tmpl, size.width, size.height, b.params) : 0;
+}
+
+std::optional<std::string> documentRefusal(const std::vector<Page>& pages,
+                                           PageSize (*sizeOf)(const Page&)) {
+    if (pages.size() > kMaxDocumentPages)
+        return "the project has " + std::to_string(pages.size()) + " pages; at most " +
+               std::to_string(kMaxDocumentPages) + " fit in one document";
+    double total = 0;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        const double estimate = pageElementEstimate(pages[i], sizeOf(pages[i]));
+        if (!(estimate <= static_cast<double>(kPrimitiveBudget)))
+            return "page " + std::to_string(i + 1) + ": " + kTooDenseMessage;
+        total += estimate;
+    }
+    if (total > kDocumentElementBudget)
+        return "the pages need " + std::to_string(static_cast<long long>(total)) +
+               " drawing elements in all; at most " +
+               std::to_string(static_cast<long long>(kDocumentElementBudget)) +
+               " fit in one document";
+    return std::nullopt;
+}
+
 }  // namespace velmo

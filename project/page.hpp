@@ -6,6 +6,7 @@
 #include "engine/template.hpp"
 
 #include <memory>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -118,5 +119,22 @@ std::vector<Handle> pageHandles(const Page& page);
 // Builds a page at the given size with the given line weight. An unknown template
 // yields an empty list; a page too dense to draw yields nothing.
 std::optional<Primitives> buildPage(const Page& page, PageSize size, double weight);
+
+// The drawing elements a page needs at the given size, counted without building it.
+double pageElementEstimate(const Page& page, PageSize size);
+
+// What one document (the PDF, or every page's elements printed) may hold in all: this
+// many pages, and this many drawing elements over all its pages, alike or not. That is a
+// thousand pages at the densest setting the sliders reach (about 16,500 elements), and it
+// keeps the memory and the time of any document bounded.
+inline constexpr std::size_t kMaxDocumentPages = 10'000;
+inline constexpr double kDocumentElementBudget = 20'000'000;
+
+// Why these pages cannot be drawn as one document: a page too dense to draw ("page 3: the
+// page is too dense ..."), too many pages, or too many elements in all. Nothing when they
+// can. Decided from the pages' estimates before anything is built; `sizeOf` is the size
+// each page is built at.
+std::optional<std::string> documentRefusal(const std::vector<Page>& pages,
+                                           PageSize (*sizeOf)(const Page&));
 
 }  // namespace velmo

@@ -1,6 +1,7 @@
 #pragma once
 // Plain file reading on POSIX descriptors, with the system's error texts.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -24,7 +25,14 @@ class FileDescriptor {
 // "Description (os error N)" for an errno value.
 std::string osErrorText(int errnum);
 
-// Reads a whole file; nothing on failure, with the error text in `error`.
-std::optional<std::string> readFileBytes(const std::string& path, std::string* error = nullptr);
+// The largest file any program here reads: projects, style files, previews.
+inline constexpr std::size_t kMaxInputFileSize = std::size_t{64} << 20;
+
+// Reads a whole regular file of at most `limit` bytes; nothing on failure, with the reason
+// in `error`. Anything else (a directory, a pipe, a device, a larger file) is refused
+// without waiting and without reading it: such inputs may never end or may not be worth
+// reading.
+std::optional<std::string> readFileBytes(const std::string& path, std::string* error = nullptr,
+                                         std::size_t limit = kMaxInputFileSize);
 
 }  // namespace velmo

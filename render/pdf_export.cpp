@@ -68,6 +68,12 @@ PdfOutput pdfDocument(const std::vector<Page>& pages) {
         result.error = "the project has no pages";
         return result;
     }
+    // Decided before anything is built, so that a refusal is quick and the document's
+    // memory and time stay bounded.
+    if (auto refusal = documentRefusal(pages, pdfPageSize)) {
+        result.error = std::move(*refusal);
+        return result;
+    }
     try {
         std::optional<PdfWriter> writer;
         std::unordered_map<std::string, std::size_t> drawn;  // drawing key -> first page index
@@ -100,10 +106,13 @@ PdfOutput pdfDocument(const std::vector<Page>& pages) {
         }
         return writer->output();
     } catch (const std::bad_alloc&) {
-        // No document rather than part of one.
-        result.error = "there is not enough memory to build the PDF";
+        result.error = kPdfOutOfMemoryMessage;
+        return result;
+    } catch (const PdfTooLarge&) {
+        result.error = kPdfTooLargeMessage;
         return result;
     } catch (const std::exception&) {
+        // No document rather than part of one; the library's text means nothing to a person.
         result.error = "the PDF could not be built";
         return result;
     }

@@ -1,6 +1,7 @@
 #include "render/pdf_writer.hpp"
 
 #include <zlib.h>
+#include <qpdf/Pl_String.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <new>
 #include <stdexcept>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -117,6 +119,7 @@ struct PdfWriter::Impl {
     PdfStyle pathStyle = PdfStyle::Fill;
     std::string path;
     bool finished = false;
+    std::size_t drawingBytes = 0;  // of the finished pages, compressed
 
     PageRecord& current() { return pages.back(); }
     std::string& out() { return pages.back().content; }
@@ -129,6 +132,8 @@ struct PdfWriter::Impl {
         PageRecord& p = current();
         if (!p.content.empty()) p.compressed = deflate(p.content);
         std::string().swap(p.content);
+        drawingBytes += p.compressed.size();
+        if (drawingBytes > kMaxPdfDrawingBytes) throw PdfTooLarge{};
     }
     void closeRun() {
         if (!run.open) return;
@@ -315,8 +320,10 @@ PdfOutput PdfWriter::output() {
             double widthPt, heightPt;
             QPDFObjectHandle stream;
         };
-        std::unordered_map<std::string, std::vector<Form>> forms;  // by compressed drawing
+        // Keyed by the drawing of the page that first had it.
+        std::unordered_map<std::string_view, std::vector<Form>> forms;
         std::vector<QPDFObjectHandle> pageForms;  // per page; null for an empty page
+        std::size_t formBytes = 0;
         for (PageRecord& p : impl_->pages) {
             const auto box = [&] {
                 return QPDFObjectHandle::newArray({QPDFObjectHandle::newInteger(0),
@@ -328,19 +335,25 @@ PdfOutput PdfWriter::output() {
             if (p.likeIndex) {
                 form = pageForms[*p.likeIndex];
             } else if (!p.compressed.empty()) {
-                const auto drawing = forms.try_emplace(std::move(p.compressed)).first;
-                for (const Form& f : drawing->second)
+                std::vector<Form>& alike = forms[p.compressed];
+                for (const Form& f : alike)
                     if (f.widthPt == p.widthPt && f.heightPt == p.heightPt) form = f.stream;
-                if (form.isNull()) {
+                if (!form.isNull()) {
+                    std::string().swap(p.compressed);  // drawn by an earlier page's form
+                } else {
                     form = QPDFObjectHandle::newStream(&pdf);
-                    form.replaceStreamData(drawing->first, name("/FlateDecode"),
-                                           QPDFObjectHandle::newNull());
+                    // Handed over from the page when the document is written instead of
+                    // copied now: a long document's drawings are held once.
+                    const std::string* data = &p.compressed;
+                    form.replaceStreamData([data](Pipeline* out) { out->writeString(*data); },
+                                           name("/FlateDecode"), QPDFObjectHandle::newNull());
+                    formBytes += p.compressed.size();
                     QPDFObjectHandle dict = form.getDict();
                     dict.replaceKey("/Type", name("/XObject"));
                     dict.replaceKey("/Subtype", name("/Form"));
                     dict.replaceKey("/BBox", box());
                     dict.replaceKey("/Resources", QPDFObjectHandle::newDictionary());
-                    drawing->second.push_back({p.widthPt, p.heightPt, form});
+                    alike.push_back({p.widthPt, p.heightPt, form});
                 }
             }
             pageForms.push_back(form);
@@ -358,16 +371,22 @@ PdfOutput PdfWriter::output() {
             page.replaceKey("/Resources", resources);
             doc.addPage(QPDFPageObjectHelper(page), false);
         }
+        // Written straight into the result, reserved for the drawings and a few hundred
+        // bytes a page, so that the document is held once rather than in growing copies.
+        std::string bytes;
+        bytes.reserve(formBytes + 512 * impl_->pages.size() + 4096);
+        Pl_String sink("pdf", nullptr, bytes);
         QPDFWriter writer(pdf);
-        writer.setOutputMemory();
+        writer.setOutputPipeline(&sink);
         writer.setObjectStreamMode(qpdf_o_generate);
         writer.setCompressStreams(true);
         writer.setDeterministicID(true);
         writer.write();
-        const auto buffer = writer.getBufferSharedPointer();
-        result.bytes.emplace(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
+        result.bytes = std::move(bytes);
     } catch (const std::bad_alloc&) {
-        result.error = "there is not enough memory to write the PDF";
+        result.error = kPdfOutOfMemoryMessage;
+    } catch (const PdfTooLarge&) {
+        result.error = kPdfTooLargeMessage;
     } catch (const std::exception&) {
         // The library's own text means nothing to a person.
         result.error = "the PDF could not be written";

@@ -18,6 +18,17 @@ namespace velmo {
 
 enum class PdfStyle { Fill, Stroke };
 
+inline constexpr const char* kPdfOutOfMemoryMessage =
+    "there is not enough memory to build the PDF; nothing was written";
+
+// A document's compressed drawings may take this much; past it the writer throws
+// PdfTooLarge rather than hold more. A thousand distinct pages at the densest setting the
+// sliders reach take about 150 MB.
+inline constexpr std::size_t kMaxPdfDrawingBytes = std::size_t{256} << 20;
+struct PdfTooLarge {};
+inline constexpr const char* kPdfTooLargeMessage =
+    "the PDF would be larger than 256 MiB; nothing was written";
+
 struct PdfOutput {
     std::optional<std::string> bytes;  // the document, or nothing on failure
     std::string error;
@@ -31,7 +42,8 @@ class PdfWriter {
     PdfWriter(const PdfWriter&) = delete;
     PdfWriter& operator=(const PdfWriter&) = delete;
 
-    // A further page; it becomes the current page.
+    // A further page; it becomes the current page. This and the two below throw PdfTooLarge
+    // once the finished pages' drawings pass kMaxPdfDrawingBytes.
     void addPage(const PdfFormat& format, bool landscape);
     // A further page that repeats the drawing and size of the earlier page `index`
     // (0-based) without drawing it again; nothing may be drawn on it.

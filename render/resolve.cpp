@@ -2,6 +2,7 @@
 
 #include "engine/text.hpp"
 
+#include <cmath>
 #include <type_traits>
 #include <variant>
 
@@ -43,6 +44,7 @@ std::optional<std::string> paperFill(const Page& page) {
 
 std::optional<ResolvedElement> resolvePrimitive(const Primitive& primitive,
                                                 const std::string& pageInk, double weight) {
+    if (!isFinite(primitive) || !std::isfinite(weight)) return std::nullopt;
     const std::string ink = checkedColor(pageInk, kDefaultInk);
     ResolvedElement e;
     const bool drawable = std::visit(

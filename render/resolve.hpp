@@ -43,7 +43,8 @@ struct ResolvedElement {
 // Fills in the fields a primitive leaves out from the page's ink colour and line weight.
 // A colour field that is not a colour counts as left out; an ink that is not one reads as
 // the default ink. Nothing for a rectangle without positive width and height, or a circle
-// without a positive radius: SVG viewers draw neither, so no backend does.
+// without a positive radius: SVG viewers draw neither, so no backend does. Nothing either
+// for an element with a number that is not finite.
 std::optional<ResolvedElement> resolvePrimitive(const Primitive& primitive, const std::string& ink,
                                                 double weight);
 

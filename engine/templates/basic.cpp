@@ -2,6 +2,7 @@
 
 #include "engine/geometry.hpp"
 #include "engine/schema.hpp"
+#include "engine/templates/counting.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +10,7 @@
 namespace velmo {
 
 using namespace schema;
+using counting::steps;
 
 namespace {
 
@@ -16,21 +18,24 @@ Primitives buildBlank(double, double, const Json&, const std::string&, double) {
     return {};
 }
 
-Primitives buildGrid(double w, double h, const Json& p, const std::string&, double) {
+// The grid's lines run from (x0, y0) to (x1, y1).
+struct GridFrame {
+    double spacing, x0, y0, x1, y1;
+};
+
+GridFrame gridFrame(double w, double h, const Json& p) {
     const double spacing = num(p, "spacing"), margin = num(p, "margin");
-    double x0, y0, x1, y1;
     if (on(p, "snap")) {
         const double nx = std::max(1.0, roundHalfUp((w - 2 * margin) / spacing));
         const double ny = std::max(1.0, roundHalfUp((h - 2 * margin) / spacing));
-        x0 = (w - nx * spacing) / 2;
-        y0 = (h - ny * spacing) / 2;
-        x1 = x0 + nx * spacing;
-        y1 = y0 + ny * spacing;
-    } else {
-        x0 = y0 = margin;
-        x1 = w - margin;
-        y1 = h - margin;
+        const double x0 = (w - nx * spacing) / 2, y0 = (h - ny * spacing) / 2;
+        return {spacing, x0, y0, x0 + nx * spacing, y0 + ny * spacing};
     }
+    return {spacing, margin, margin, w - margin, h - margin};
+}
+
+Primitives buildGrid(double w, double h, const Json& p, const std::string&, double) {
+    const auto [spacing, x0, y0, x1, y1] = gridFrame(w, h, p);
     Primitives out;
     for (double x = x0; x <= x1 + 0.01; x += spacing)
         emit(out, makeLine(x, y0, x, y1));
@@ -43,6 +48,11 @@ Primitives buildGrid(double w, double h, const Json& p, const std::string&, doub
     return out;
 }
 
+double estimateGrid(double w, double h, const Json& p) {
+    const auto [spacing, x0, y0, x1, y1] = gridFrame(w, h, p);
+    return steps(x0, x1 + 0.01, spacing) + steps(y0, y1 + 0.01, spacing) + 2;
+}
+
 Primitives buildLineSingle(double w, double h, const Json& p, const std::string&, double) {
     const double spacing = num(p, "spacing"), marginX = num(p, "marginX");
     const double limit = h - num(p, "marginBottom") + 0.01;
@@ -50,6 +60,10 @@ Primitives buildLineSingle(double w, double h, const Json& p, const std::string&
     for (double y = num(p, "marginTop"); y <= limit; y += spacing)
         emit(out, makeLine(marginX, y, w - marginX, y));
     return out;
+}
+
+double estimateLineSingle(double, double h, const Json& p) {
+    return steps(num(p, "marginTop"), h - num(p, "marginBottom") + 0.01, num(p, "spacing"));
 }
 
 Primitives buildLineDouble(double w, double h, const Json& p, const std::string&, double) {
@@ -63,6 +77,11 @@ Primitives buildLineDouble(double w, double h, const Json& p, const std::string&
         if (y2 <= limit) emit(out, makeLine(marginX, y2, w - marginX, y2));
     }
     return out;
+}
+
+double estimateLineDouble(double, double h, const Json& p) {
+    const double marginTop = num(p, "marginTop");
+    return 2 * steps(marginTop, h - marginTop + 0.01, num(p, "spacing"));
 }
 
 Primitives buildDots(double w, double h, const Json& p, const std::string& ink, double) {
@@ -84,6 +103,13 @@ Primitives buildDots(double w, double h, const Json& p, const std::string& ink, 
         emit(out, std::move(r));
     }
     return out;
+}
+
+double estimateDots(double w, double h, const Json& p) {
+    const DotLattice lat =
+        dotLattice(w, h, num(p, "margin"), num(p, "spacing"), text(p, "mode"), on(p, "snap"));
+    if (!(lat.innerW > 0) || !(lat.innerH > 0)) return 0;
+    return (lat.nRows + 1) * (lat.nCols + 1) + 1;
 }
 
 }  // namespace
@@ -152,6 +178,7 @@ Template gridTemplate() {
     t.paramSchema = {slider("spacing", "Spacing", 2, 20, 0.5, "mm"),
                      slider("margin", "Margin", 0, 25, 1, "mm"), toggle("snap", "Snap to fit")};
     t.build = buildGrid;
+    t.estimate = estimateGrid;
     return t;
 }
 
@@ -166,6 +193,7 @@ Template lineSingleTemplate() {
                      slider("marginTop", "Top margin", 0, 30, 1, "mm"),
                      slider("marginBottom", "Bottom margin", 0, 30, 1, "mm")};
     t.build = buildLineSingle;
+    t.estimate = estimateLineSingle;
     return t;
 }
 
@@ -180,6 +208,7 @@ Template lineDoubleTemplate() {
                      slider("marginX", "Side margin", 0, 30, 1, "mm"),
                      slider("marginTop", "Top margin", 0, 30, 1, "mm")};
     t.build = buildLineDouble;
+    t.estimate = estimateLineDouble;
     return t;
 }
 
@@ -204,6 +233,7 @@ Template dotsTemplate() {
         toggle("border", "Area border"),
         color("colBorder", "Border color", "border")};
     t.build = buildDots;
+    t.estimate = estimateDots;
     return t;
 }
 

@@ -1,6 +1,7 @@
 #include "engine/templates/grids.hpp"
 
 #include "engine/schema.hpp"
+#include "engine/templates/counting.hpp"
 
 #include <algorithm>
 #include <bit>
@@ -65,6 +66,13 @@ Primitives buildIso(double w, double h, const Json& p, const std::string&, doubl
     return out;
 }
 
+// Two segments of each even cell at most, the verticals and the border.
+double estimateIso(double w, double h, const Json& p) {
+    const IsoLattice l = isoLattice(w, h, num(p, "margin"), num(p, "spacing"), on(p, "snap"));
+    if (!(l.innerW > 0) || !(l.innerH > 0)) return 0;
+    return (l.nCols + 1) * (l.nRows + 1) + (l.nCols + 1) + 6;
+}
+
 Primitives buildHex(double w, double h, const Json& p, const std::string&, double) {
     const HexLattice l =
         hexLattice(w, h, num(p, "margin"), num(p, "size"), text(p, "orientation"), on(p, "snap"));
@@ -72,6 +80,16 @@ Primitives buildHex(double w, double h, const Json& p, const std::string&, doubl
     Primitives out = linesOf(hexSegments(l));
     if (on(p, "border")) appendBorder(out, l.mx, l.my, l.innerW, l.innerH, text(p, "colBorder"));
     return out;
+}
+
+// Hexagons share their edges: R rows of C cells have 6RC edges and at most 4(R + C) + 4
+// on the outline, so at most 3RC + 2(R + C) + 2 distinct ones. Then the border.
+double estimateHex(double w, double h, const Json& p) {
+    const HexLattice l =
+        hexLattice(w, h, num(p, "margin"), num(p, "size"), text(p, "orientation"), on(p, "snap"));
+    if (!(l.innerW > 0) || !(l.innerH > 0)) return 0;
+    const double rows = l.nRows + 3, cols = l.nCols + 3;
+    return 3 * rows * cols + 2 * (rows + cols) + 6;
 }
 
 Primitives buildPolar(double w, double h, const Json& p, const std::string& ink, double) {
@@ -92,6 +110,12 @@ Primitives buildPolar(double w, double h, const Json& p, const std::string& ink,
     dot.fill = ink;
     emit(out, std::move(dot));
     return out;
+}
+
+double estimatePolar(double w, double h, const Json& p) {
+    const double r = std::min(w, h) / 2 - num(p, "margin");
+    if (!(r > 0)) return 1;
+    return counting::upTo(num(p, "rings")) + counting::below(num(p, "spokes")) + 1;
 }
 
 }  // namespace
@@ -281,6 +305,7 @@ Template isoTemplate() {
                      toggle("border", "Area border"),
                      color("colBorder", "Border color", "border")};
     t.build = buildIso;
+    t.estimate = estimateIso;
     return t;
 }
 
@@ -298,6 +323,7 @@ Template hexTemplate() {
                      toggle("border", "Area border"),
                      color("colBorder", "Border color", "border")};
     t.build = buildHex;
+    t.estimate = estimateHex;
     return t;
 }
 
@@ -310,6 +336,7 @@ Template polarTemplate() {
     t.paramSchema = {slider("rings", "Rings", 3, 25, 1), slider("spokes", "Spokes", 4, 72, 2),
                      slider("margin", "Margin", 0, 30, 1, "mm")};
     t.build = buildPolar;
+    t.estimate = estimatePolar;
     return t;
 }
 

@@ -2,12 +2,15 @@
 
 #include "engine/geometry.hpp"
 #include "engine/schema.hpp"
+#include "engine/templates/counting.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace velmo {
 
 using namespace schema;
+using counting::steps;
 
 namespace {
 
@@ -40,6 +43,14 @@ Primitives buildStoryboard(double w, double h, const Json& p, const std::string&
         }
     }
     return out;
+}
+
+double estimateStoryboard(double, double, const Json& p) {
+    const double rows = counting::below(num(p, "rows"));
+    if (rows > static_cast<double>(kStepBudget))
+        return counting::kEndless;  // rows of no cells still take steps
+    const double perCell = num(p, "caption") > 0 ? 2 : 1;
+    return rows * counting::below(num(p, "cols")) * perCell;
 }
 
 Primitives buildCaligrafia(double w, double h, const Json& p, const std::string&, double) {
@@ -76,6 +87,25 @@ Primitives buildCaligrafia(double w, double h, const Json& p, const std::string&
     return out;
 }
 
+double estimateCaligrafia(double w, double h, const Json& p) {
+    const double xHeight = num(p, "xHeight"), slant = num(p, "slant");
+    const double slantSpacing = num(p, "slantSpacing"), marginTop = num(p, "marginTop");
+    const double x0 = num(p, "marginX"), x1 = w - x0, bottom = h - marginTop;
+    double count = 4 * steps(marginTop, bottom - 2 * xHeight, num(p, "rowSpacing"));
+    if (slantSpacing > 0 && slant > 0) {
+        // Of the sweep, only the lines that cross the band between the margins are drawn.
+        const double t = std::tan(slant * M_PI / 180);
+        const double near = std::min(marginTop * t, bottom * t);
+        const double far = std::max(marginTop * t, bottom * t);
+        const double from = std::max(x0 - h * t, x0 - far), to = std::min(x1 + h * t, x1 - near);
+        // The sweep's steps that miss the band cost time all the same.
+        if (steps(x0 - h * t, x1 + h * t, slantSpacing) > static_cast<double>(kStepBudget))
+            return counting::kEndless;
+        count += steps(from, to, slantSpacing);
+    }
+    return count;
+}
+
 Primitives buildPentagrama(double w, double h, const Json& p, const std::string&, double weight) {
     const double lineGap = num(p, "lineGap"), staffGap = num(p, "staffGap");
     const double marginTop = num(p, "marginTop");
@@ -94,6 +124,12 @@ Primitives buildPentagrama(double w, double h, const Json& p, const std::string&
     return out;
 }
 
+double estimatePentagrama(double, double h, const Json& p) {
+    const double lineGap = num(p, "lineGap"), marginTop = num(p, "marginTop");
+    const double staffH = 4 * lineGap;
+    return 7 * steps(marginTop, h - marginTop - staffH, staffH + num(p, "staffGap"));
+}
+
 }  // namespace
 
 Template storyboardTemplate() {
@@ -107,6 +143,7 @@ Template storyboardTemplate() {
                      slider("margin", "Margin", 4, 25, 1, "mm"),
                      slider("caption", "Caption height", 0, 20, 1, "mm")};
     t.build = buildStoryboard;
+    t.estimate = estimateStoryboard;
     return t;
 }
 
@@ -130,6 +167,7 @@ Template caligrafiaTemplate() {
                      slider("marginTop", "Top margin", 0, 25, 1, "mm"),
                      color("colGrid", "Guide color")};
     t.build = buildCaligrafia;
+    t.estimate = estimateCaligrafia;
     return t;
 }
 
@@ -144,6 +182,7 @@ Template pentagramaTemplate() {
                      slider("marginX", "Side margin", 0, 25, 1, "mm"),
                      slider("marginTop", "Top margin", 0, 25, 1, "mm")};
     t.build = buildPentagrama;
+    t.estimate = estimatePentagrama;
     return t;
 }
 

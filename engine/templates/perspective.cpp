@@ -2,6 +2,7 @@
 
 #include "engine/geometry.hpp"
 #include "engine/schema.hpp"
+#include "engine/templates/counting.hpp"
 
 #include <algorithm>
 #include <array>
@@ -120,6 +121,12 @@ Primitives buildPersp1(double w, double h, const Json& p, const std::string& ink
     return out;
 }
 
+double estimatePersp1(double w, double h, const Json& p) {
+    if (isEmpty(areaOf(w, h, p))) return 0;
+    // Rays, floor and ceiling depth lines, horizon, border and the vanishing point.
+    return counting::below(num(p, "rays")) + 2 * counting::upTo(num(p, "depthCount")) + 3;
+}
+
 Primitives buildPersp1Room(double w, double h, const Json& p, const std::string& ink, double) {
     const auto room = roomSegments(w, h, p);
     if (!room) return {};
@@ -129,6 +136,17 @@ Primitives buildPersp1Room(double w, double h, const Json& p, const std::string&
         emit(out, roomPrimitive(s, ink, colGrid, colBorder));
     if (room->vpInside) emit(out, vpDot(room->vx, room->vy, ink));
     return out;
+}
+
+double estimatePersp1Room(double w, double h, const Json& p) {
+    if (isEmpty(areaOf(w, h, p))) return 0;
+    const double n = num(p, "gridCount");
+    double surfaces = 0;
+    for (const char* surface : {"floor", "ceiling", "leftWall", "rightWall"})
+        surfaces += on(p, surface) ? 1 : 0;
+    // Back wall, corners, frame and horizon; the surfaces' grids; the back wall's; the dot.
+    return 13 + surfaces * (counting::below(n) + counting::upTo(n)) +
+           (on(p, "backWall") ? 2 * counting::upTo(n) : 0) + 1;
 }
 
 std::vector<Handle> vpHandles(const Json& p, double w, double h) {
@@ -187,8 +205,19 @@ Primitives buildPersp2(double w, double h, const Json& p, const std::string&, do
     return pointPrimitives(twoPointSegments(w, h, p), p, weight);
 }
 
+// Two fans or the rays through the leading edge, its ticks, the horizon and the frame.
+double estimatePersp2(double w, double h, const Json& p) {
+    if (isEmpty(areaOf(w, h, p))) return 0;
+    return 3 * counting::below(num(p, "rays")) + 6;
+}
+
 Primitives buildPersp3(double w, double h, const Json& p, const std::string&, double weight) {
     return pointPrimitives(threePointSegments(w, h, p), p, weight);
+}
+
+double estimatePersp3(double w, double h, const Json& p) {
+    if (isEmpty(areaOf(w, h, p))) return 0;
+    return 3 * counting::below(num(p, "rays")) + 5;
 }
 
 double horizonY(const Json& p, double h) {
@@ -443,6 +472,7 @@ Template persp1Template() {
                      color("colGrid", "Grid color"),
                      color("colBorder", "Border color")};
     t.build = buildPersp1;
+    t.estimate = estimatePersp1;
     t.handles = vpHandles;
     t.setHandle = setPersp1Handle;
     return t;
@@ -480,6 +510,7 @@ Template persp1RoomTemplate() {
                      color("colGrid", "Grid color"),
                      color("colBorder", "Border color")};
     t.build = buildPersp1Room;
+    t.estimate = estimatePersp1Room;
     t.handles = vpHandles;
     t.setHandle = setPersp1RoomHandle;
     return t;
@@ -511,6 +542,7 @@ Template persp2Template() {
         color("colGrid", "Grid color"),
         color("colBorder", "Border color")};
     t.build = buildPersp2;
+    t.estimate = estimatePersp2;
     t.handles = persp2Handles;
     t.setHandle = setPersp2Handle;
     return t;
@@ -535,6 +567,7 @@ Template persp3Template() {
                      toggle("horizon", "Horizon line"), color("colGrid", "Grid color"),
                      color("colBorder", "Border color")};
     t.build = buildPersp3;
+    t.estimate = estimatePersp3;
     t.handles = persp3Handles;
     t.setHandle = setPersp3Handle;
     return t;

@@ -152,19 +152,105 @@ void paintOne(QPainter& painter, const ResolvedElement& e, double scale) {
     }
 }
 
-// A page image larger than this (A4 at about 1500 dpi) is refused rather than attempted.
-constexpr double kMaxImagePixels = 2e8;
+// A page image larger than this (A4 at 1200 dpi, 560 MB) is refused rather than attempted.
+constexpr double kMaxImagePixels = 1.4e8;
 
 // Larger discs gain nothing from stamps: the blend costs as much as the ellipse (pixels).
 constexpr double kMaxStampRadius = 16;
+
+// Weights of the raster cost, in units of about 10 ns (bench/render_bench.cpp has the
+// cases they were measured on): setting up an element; a pixel of straight edge, of a
+// stroked circle's outline (flattened and stroked as a path) and of a filled shape's rim; a
+// pixel covered by a straight opaque stroke, by a stroked circle, by a fill (written to
+// memory, whole pages of them when shapes are huge); a row crossed by a translucent line,
+// which is blended pixel by pixel.
+constexpr double kElementWeight = 50;
+constexpr double kEdgeWeight = 1.5;
+constexpr double kStrokedCurveWeight = 10;
+constexpr double kFilledRimWeight = 4;
+constexpr double kLineAreaWeight = 0.2;
+constexpr double kCurveAreaWeight = 2;
+constexpr double kFillAreaWeight = 0.3;
+constexpr double kTranslucentRowWeight = 50;
+// Beyond this many dashes a line costs no more: the engine then draws it solid.
+constexpr double kMaxDashes = 10000;
 
 // Runs shorter than this are cheaper to draw one by one than to prepare stamps for.
 constexpr std::size_t kMinStampRun = 32;
 
 }  // namespace
 
-void paintElements(QPainter& painter, const std::vector<ResolvedElement>& elements, double scale,
+double RasterCost::total() const {
+    return elements * kElementWeight + edges + area + rows * kTranslucentRowWeight;
+}
+
+RasterCost rasterCost(const std::vector<ResolvedElement>& elements, double scale,
+                      const QRectF& visible) {
+    RasterCost cost;
+    const double visibleArea = visible.width() * visible.height() * scale * scale;
+    const double visibleRim = 2 * (visible.width() + visible.height()) * scale;
+    for (const ResolvedElement& e : elements) {
+        if (!visibleIn(e, visible)) continue;
+        cost.elements += 1;
+        const auto& g = e.geometry;
+        const double width = e.filled ? 0 : e.width * scale;
+        if (!e.filled && !(width > 0)) continue;  // nothing is stroked
+        switch (e.kind) {
+            case ElementKind::Line: {
+                const double pad = std::abs(e.width) / 2;
+                const QRectF r = visible.adjusted(-pad, -pad, pad, pad);
+                const auto s =
+                    clipSegment(g[0], g[1], g[2], g[3], r.left(), r.top(), r.right(), r.bottom());
+                if (!s) break;
+                const double length = std::hypot(s->x2 - s->x1, s->y2 - s->y1) * scale;
+                cost.edges += 2 * length * kEdgeWeight;
+                cost.area += std::min(length * width, visibleArea) * kLineAreaWeight;
+                if (e.opacity < 1) cost.rows += std::abs(s->y2 - s->y1) * scale + width;
+                if (e.dash) {
+                    // Every dash is a shape of its own.
+                    const double period = ((*e.dash)[0] + (*e.dash)[1]) * scale;
+                    if (period > 0) cost.elements += std::min(length / period, kMaxDashes);
+                }
+                break;
+            }
+            case ElementKind::Circle: {
+                const double rim = std::min(2 * M_PI * g[2] * scale, visibleRim);
+                if (e.filled) {
+                    cost.edges += rim * kFilledRimWeight;
+                    cost.area +=
+                        std::min(M_PI * g[2] * g[2] * scale * scale, visibleArea) * kFillAreaWeight;
+                } else {
+                    cost.edges += 2 * rim * kStrokedCurveWeight;
+                    cost.area += std::min(rim * width, visibleArea) * kCurveAreaWeight;
+                }
+                break;
+            }
+            case ElementKind::Rect: {
+                const double rim = std::min(2 * (g[2] + g[3]) * scale, visibleRim);
+                if (e.filled) {
+                    cost.edges += rim * kEdgeWeight;
+                    cost.area +=
+                        std::min(g[2] * g[3] * scale * scale, visibleArea) * kFillAreaWeight;
+                } else {
+                    cost.edges += 2 * rim * kEdgeWeight;
+                    cost.area += std::min(rim * width, visibleArea) * kLineAreaWeight;
+                }
+                break;
+            }
+        }
+    }
+    return cost;
+}
+
+std::optional<std::string> rasterRefusal(const std::vector<ResolvedElement>& elements, double scale,
+                                         const QRectF& visible) {
+    if (rasterCost(elements, scale, visible).total() <= kRasterBudget) return std::nullopt;
+    return kTooMuchToPaintMessage;
+}
+
+bool paintElements(QPainter& painter, const std::vector<ResolvedElement>& elements, double scale,
                    const QRectF& visible, PaintStats* stats) {
+    if (rasterRefusal(elements, scale, visible)) return false;
     PaintStats counted;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -230,6 +316,7 @@ void paintElements(QPainter& painter, const std::vector<ResolvedElement>& elemen
     }
     painter.restore();
     if (stats) *stats += counted;
+    return true;
 }
 
 QColor paperColor(const Page& page) {
@@ -254,13 +341,20 @@ void paintPageThumbnail(QPainter& painter, const Page& page, const QRectF& box) 
     painter.restore();
 }
 
-bool paintPage(QPainter& painter, const Page& page, double scale, const QRectF& visible) {
+bool paintPage(QPainter& painter, const Page& page, double scale, const QRectF& visible,
+               std::string* reason) {
     const PageSize size = pageSize(page);
     painter.fillRect(QRectF(0, 0, size.width * scale, size.height * scale), paperColor(page));
     const auto prims = buildPage(page, size, page.lineWeight());
-    if (!prims) return false;
-    paintElements(painter, resolvePrimitives(*prims, page.ink(), page.lineWeight()), scale,
-                  visible);
+    if (!prims) {
+        if (reason) *reason = kTooDenseMessage;
+        return false;
+    }
+    if (!paintElements(painter, resolvePrimitives(*prims, page.ink(), page.lineWeight()), scale,
+                       visible)) {
+        if (reason) *reason = kTooMuchToPaintMessage;
+        return false;
+    }
     return true;
 }
 
@@ -272,20 +366,29 @@ PageImage renderPageImage(const Page& page, double pxPerMm) {
         result.error = "the image would be too large";
         return result;
     }
+    // Refused before the image is made: at the highest resolutions it takes half a gigabyte.
+    const auto prims = buildPage(page, size, page.lineWeight());
+    if (!prims) {
+        result.error = kTooDenseMessage;
+        return result;
+    }
+    const auto elements = resolvePrimitives(*prims, page.ink(), page.lineWeight());
+    const QRectF sheet(0, 0, size.width, size.height);
+    if (auto refusal = rasterRefusal(elements, pxPerMm, sheet)) {
+        result.error = std::move(*refusal);
+        return result;
+    }
     QImage image(static_cast<int>(w), static_cast<int>(h), QImage::Format_ARGB32_Premultiplied);
     if (image.isNull()) {
         result.error = "not enough memory for the image";
         return result;
     }
     image.fill(Qt::transparent);
-    bool drawn = false;
     {
         QPainter painter(&image);
-        drawn = paintPage(painter, page, pxPerMm, QRectF(0, 0, size.width, size.height));
-    }
-    if (!drawn) {
-        result.error = kTooDenseMessage;
-        return result;
+        painter.fillRect(QRectF(0, 0, size.width * pxPerMm, size.height * pxPerMm),
+                         paperColor(page));
+        paintElements(painter, elements, pxPerMm, sheet);
     }
     result.image = std::move(image);
     return result;
@@ -307,6 +410,7 @@ std::optional<std::string> pagePng(const Page& page, double dpi, std::string* er
         if (error) *error = "the PNG could not be encoded";
         return std::nullopt;
     }
+    drawn.image = QImage();  // the pixels go before the bytes are copied
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 

@@ -34,13 +34,44 @@ struct PaintStats {
     }
 };
 
+// Why a page is not painted when its drawing is past the raster budget.
+inline constexpr const char* kTooMuchToPaintMessage =
+    "the page is too dense to paint at this size (it would take too long)";
+
+// What painting elements costs the raster engine, estimated before painting from their
+// size in device pixels within `visible`. Units are about 10 ns of painting here; what
+// each part weighs was measured on the raster engine (bench/render_bench.cpp).
+struct RasterCost {
+    double elements = 0;  // elements set up; every dash counts as one
+    double edges = 0;     // antialiased edges traced, weighted: a circle is outlined as a curve
+    double area = 0;      // pixels covered, weighted: a straight opaque stroke fills fastest
+    double rows = 0;      // rows crossed by translucent lines, each blended row by row
+    double total() const;
+};
+
+RasterCost rasterCost(const std::vector<ResolvedElement>& elements, double scale,
+                      const QRectF& visible);
+
+// The most a page's drawing may cost (RasterCost::total): a few seconds of painting, less
+// than a 1200 dpi image of any page takes to encode as PNG. Every setting of the
+// sliders paints within it up to 600 dpi on A4, and all but the densest slanted lines of the
+// calligraphy page (translucent, and blended row by row) up to 1200 dpi.
+inline constexpr double kRasterBudget = 2.4e8;
+
+// Why painting the elements at `scale` would take too long, or nothing when it is within
+// kRasterBudget. For a view, a thumbnail or an image, before painting; the editor shows
+// the bare sheet and this reason instead.
+std::optional<std::string> rasterRefusal(const std::vector<ResolvedElement>& elements, double scale,
+                                         const QRectF& visible);
+
 // Draws the elements at `scale` pixels per millimetre in the painter's current
 // coordinates (the caller places the page's origin), with butt caps, mitre joins, dashes
 // in millimetres from phase 0 and line opacity. Elements wholly outside `visible` (page
 // millimetres) are skipped. Runs of equal filled dots are stamped from a pre-rendered
-// antialiased disc when the painter draws straight onto raster pixels.
-// `stats`, when given, counts how each element went out.
-void paintElements(QPainter& painter, const std::vector<ResolvedElement>& elements, double scale,
+// antialiased disc when the painter draws straight onto raster pixels. Draws nothing and
+// returns false when the drawing is past the raster budget (see rasterRefusal). `stats`,
+// when given, counts how each element went out.
+bool paintElements(QPainter& painter, const std::vector<ResolvedElement>& elements, double scale,
                    const QRectF& visible, PaintStats* stats = nullptr);
 
 // The sheet's colour: the page's paper (see paperFill), or transparent.
@@ -48,13 +79,15 @@ QColor paperColor(const Page& page);
 
 // PageThumbnail: the whole page scaled uniformly to fit `box` and centred in it, the sheet
 // in its paper colour, the page built and drawn at 2.2 times its line weight. An unknown
-// template, or a page too dense to draw, shows the bare sheet.
+// template, or a page too dense to draw or to paint at that size, shows the bare sheet.
 void paintPageThumbnail(QPainter& painter, const Page& page, const QRectF& box);
 
 // The large preview: the sheet in its paper colour from (0, 0) at `scale` pixels per
 // millimetre, then the page's elements at its own line weight. False, with the bare sheet
-// drawn, when the page is too dense to draw.
-bool paintPage(QPainter& painter, const Page& page, double scale, const QRectF& visible);
+// drawn and the reason in `reason`, when the page is too dense to draw, or to paint at
+// this scale within the raster budget.
+bool paintPage(QPainter& painter, const Page& page, double scale, const QRectF& visible,
+               std::string* reason = nullptr);
 
 struct PageImage {
     QImage image;       // null on failure

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <random>
 #include <set>
 
 namespace velmo {
@@ -240,7 +241,47 @@ TEST_P(EveryTemplate, BuildStaysBoundedAndPureWhateverANumberHolds) {
             ASSERT_EQ(first.has_value(), again.has_value()) << key << " = " << value.dump();
             if (first) {
                 EXPECT_EQ(fingerprint(*first), fingerprint(*again)) << key << " = " << value.dump();
+                EXPECT_LE(first->size(), estimateElements(t, 297, 210, params))
+                    << key << " = " << value.dump();
             }
+        }
+    }
+}
+
+// Refusals are decided on the estimate, so it must never fall below what a build emits:
+// checked on both sheet sizes at random settings of every control (fixed seed), sliders
+// within their ranges and at their ends.
+TEST_P(EveryTemplate, EstimateIsNeverBelowWhatTheBuildEmits) {
+    const Template& t = *findTemplate(GetParam());
+    std::mt19937 random(7);
+    for (int round = 0; round < 300; ++round) {
+        Json stored = Json::object();
+        for (const ParamSchema& s : t.paramSchema) {
+            switch (s.kind) {
+                case ControlKind::Slider: {
+                    const int ends = std::uniform_int_distribution<int>(0, 3)(random);
+                    stored[s.key] =
+                        ends == 0   ? s.min
+                        : ends == 1 ? s.max
+                                    : std::uniform_real_distribution<double>(s.min, s.max)(random);
+                    break;
+                }
+                case ControlKind::Toggle:
+                    stored[s.key] = std::uniform_int_distribution<int>(0, 1)(random);
+                    break;
+                case ControlKind::Radio:
+                    stored[s.key] = s.options[std::uniform_int_distribution<std::size_t>(
+                                                  0, s.options.size() - 1)(random)]
+                                        .value;
+                    break;
+                case ControlKind::Color:
+                    break;
+            }
+        }
+        for (const auto& [w, h] : {std::pair{148.0, 210.0}, std::pair{297.00008, 210.00156}}) {
+            const Json params = resolveParams(t, stored);
+            const Primitives built = t.build(w, h, params, "#7AA5D2", 0.2);
+            ASSERT_LE(built.size(), estimateElements(t, w, h, params)) << stored.dump();
         }
     }
 }
@@ -320,6 +361,54 @@ TEST(UntrustedParams, RunawayCountsAndSpacingsAreRefusedNotDrawn) {
         if (prims) {
             EXPECT_EQ(prims->size(), *c.count) << c.name;
         }
+    }
+}
+
+// Pages far past the budget are refused on their estimate, without being built: a
+// refusal costs about what reading the page does.
+TEST(UntrustedParams, FarTooDensePagesAreRefusedBeforeBuilding) {
+    struct Case {
+        const char* id;
+        Json stored;
+    };
+    const Case cases[] = {
+        {"storyboard", {{"rows", 1e5}}},
+        {"grid", {{"spacing", 1e-9}}},
+        {"polar", {{"spokes", 1e12}}},
+        {"polar", {{"rings", 1e6}}},
+        {"iso", {{"spacing", 0.1}, {"margin", 0}}},
+        {"caligrafia", {{"slantSpacing", 1e-4}}},
+    };
+    for (const Case& c : cases) {
+        const Template& t = *findTemplate(c.id);
+        const Json params = resolveParams(t, c.stored);
+        EXPECT_GT(estimateElements(t, 148, 210, params), kPrimitiveBudget) << c.stored.dump();
+        EXPECT_FALSE(runBuild(t, 148, 210, params, "#7AA5D2", 0.2)) << c.stored.dump();
+    }
+}
+
+// Extreme settings can make a coordinate or a size infinite or NaN: such an element is
+// left out of the build, and the rest of the page is kept.
+TEST(UntrustedParams, ElementsThatAreNotFiniteAreLeftOut) {
+    struct Case {
+        const char* id;
+        Json stored;
+    };
+    const Case cases[] = {
+        {"persp1Room", {{"gridTilt", -0.5}}},
+        {"storyboard", {{"cols", 1e-310}}},
+        {"persp1", {{"depthTilt", -1000}}},
+    };
+    for (const Case& c : cases) {
+        const Template& t = *findTemplate(c.id);
+        const Json params = resolveParams(t, c.stored);
+        const Primitives raw = t.build(148, 210, params, "#7AA5D2", 0.2);
+        const auto finite = std::count_if(raw.begin(), raw.end(), isFinite);
+        ASSERT_LT(finite, std::ssize(raw)) << c.id << ": the case no longer makes such elements";
+        const auto built = runBuild(t, 148, 210, params, "#7AA5D2", 0.2);
+        ASSERT_TRUE(built) << c.id;
+        EXPECT_EQ(std::ssize(*built), finite) << c.id;
+        EXPECT_TRUE(std::all_of(built->begin(), built->end(), isFinite)) << c.id;
     }
 }
 

@@ -80,13 +80,70 @@ TEST(ProjectDocument, OnlyAnObjectWithANonEmptyPagesArrayIsAProject) {
     }
 }
 
-TEST(ProjectDocument, TextThatIsNotJsonFailsWithTheParsersMessage) {
-    for (const char* text : {"", "{", "{\"pages\": [1,]}", "\xFF", "[1e400]"}) {
-        const auto read = projectFromJson(text);
-        EXPECT_FALSE(read.project) << text;
-        EXPECT_FALSE(read.error.empty()) << text;
-        EXPECT_NE(read.error, kNotAProjectMessage) << text;
+TEST(ProjectDocument, TextThatIsNotJsonFailsSayingWhatAndWhere) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"", "The text is not valid JSON: it is empty."},
+        {"{", "The text is not valid JSON: it ends too early at line 1, column 2."},
+        {"{\"pages\": [1,]}",
+         "The text is not valid JSON: a value is missing at line 1, column 14."},
+        {"\n\n  {\"pages\": [tru]}",
+         "The text is not valid JSON: unexpected character ']' at line 3, column 17."},
+        {"{\"pages\": [\"día\", x]}",
+         "The text is not valid JSON: unexpected character 'x' at line 1, column 19."},
+        {"[1e400]", "The text is not valid JSON: a number is too large at line 1, column 2."},
+        {"[1] [2]",
+         "The text is not valid JSON: more text follows the end of the document at line 1, column "
+         "5."},
+        {"[\"a\nb\"]",
+         "The text is not valid JSON: a text holds a line break or another control character at "
+         "line "
+         "1, column 4."},
+        {"{\"a\" 1}",
+         "The text is not valid JSON: a member name is not followed by a colon at line 1, column "
+         "6."},
+        {"[1 2]", "The text is not valid JSON: a comma or ']' is missing at line 1, column 4."},
+    };
+    for (const Case& c : cases) {
+        const auto read = projectFromJson(c.text);
+        EXPECT_FALSE(read.project) << c.text;
+        EXPECT_EQ(read.error, c.error) << c.text;
     }
+}
+
+// The reader keeps what the library's own parser keeps, member order and the treatment of
+// repeated names included, in small objects and in large ones alike.
+TEST(ProjectDocument, ReadsWhatTheLibrarysParserReads) {
+    std::string wide = "{";
+    for (int i = 0; i < 200; ++i)
+        wide += "\"k" + std::to_string(i * 7919 % 200) + "\":" + std::to_string(i) + ",";
+    wide += "\"k5\":\"last\",\"k150\":{\"x\":[1,{\"y\":null}]},\"\":true}";
+    for (const std::string& text :
+         {std::string(R"({"b":1,"a":2,"b":3})"), std::string(R"([{"x":{"x":1,"x":[2]}},-0.5,1e3])"),
+          std::string(R"("just text")"), std::string("[18446744073709551615,-9223372036854775808]"),
+          wide}) {
+        const auto parsed = parseJson(text);
+        ASSERT_TRUE(parsed) << text;
+        EXPECT_EQ(*parsed, Json::parse(text)) << text;
+        EXPECT_EQ(toJsonText(*parsed), toJsonText(Json::parse(text))) << text;
+    }
+}
+
+TEST(ProjectDocument, TooManyValuesAreRefused) {
+    // "[0,0,...,0]": the list and its elements, one value too many.
+    std::string text(2 * kMaxJsonValues + 1, '0');
+    text.front() = '[';
+    text.back() = ']';
+    for (std::size_t i = 2; i + 1 < text.size(); i += 2)
+        text[i] = ',';
+    std::string error;
+    EXPECT_FALSE(parseJson(text, &error));
+    EXPECT_EQ(error, "The text holds too many values to be read (more than 1000000).");
+    text.erase(1, 2);  // one element fewer
+    EXPECT_TRUE(parseJson(text));
 }
 
 TEST(ProjectDocument, NameFallsBackToMyProject) {
@@ -104,12 +161,16 @@ TEST(ProjectDocument, NameFallsBackToMyProject) {
     EXPECT_EQ(buildPage(p, pageSize(p), p.lineWeight())->size(), 66u);
 }
 
-TEST(ProjectDocument, DeepNestingIsRefusedUnread) {
+TEST(ProjectDocument, DeepNestingIsRefused) {
     const std::string deep =
         "{\"pages\":[" + std::string(100000, '[') + std::string(100000, ']') + "]}";
     const auto read = projectFromJson(deep);
     EXPECT_FALSE(read.project);
-    EXPECT_FALSE(read.error.empty());
+    EXPECT_EQ(read.error,
+              "The text nests its values too deeply to be read (more than 256 levels).");
+    const std::string deepest = std::string(256, '[') + std::string(256, ']');
+    EXPECT_TRUE(parseJson(deepest));
+    EXPECT_FALSE(parseJson("[" + deepest + "]"));
     // Brackets inside strings do not count.
     const std::string quoted = R"({"pages":[{"name":")" + std::string(1000, '[') + "\"}]}";
     EXPECT_TRUE(projectFromJson(quoted).project);

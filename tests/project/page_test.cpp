@@ -184,5 +184,36 @@ TEST(BuildPage, UsesTheResolvedParametersAndFallBacks) {
     EXPECT_EQ(std::get<Circle>(buildPage(dots, pageSize(dots), 0.2)->front()).fill, "#7AA5D2");
 }
 
+TEST(DocumentBudget, RefusesUpFrontNamingTheReason) {
+    const Page dense =
+        pageOf(R"({"templateId":"iso","format":"a4","params":{"spacing":0.77,"margin":0}})");
+    const Page blank = pageOf(R"({})");
+    // Nearly the densest page the page budget lets through, about 244,000 lines: some
+    // eighty of them fit in one document.
+    ASSERT_LE(pageElementEstimate(dense, pageSize(dense)), kPrimitiveBudget);
+    const double perPage = pageElementEstimate(dense, pageSize(dense));
+    const auto fitting = static_cast<std::size_t>(kDocumentElementBudget / perPage);
+    struct Case {
+        const char* name;
+        std::vector<Page> pages;
+        std::optional<std::string> refusal;
+    };
+    const Case cases[] = {
+        {"a notebook", expandPreset(startupPreset()), std::nullopt},
+        {"as many dense pages as fit", std::vector<Page>(fitting, dense), std::nullopt},
+        {"one dense page too many", std::vector<Page>(fitting + 1, dense),
+         "the pages need " + std::to_string(static_cast<long long>((fitting + 1) * perPage)) +
+             " drawing elements in all; at most 20000000 fit in one document"},
+        {"as many pages as fit", std::vector<Page>(kMaxDocumentPages, blank), std::nullopt},
+        {"one page too many", std::vector<Page>(kMaxDocumentPages + 1, blank),
+         "the project has 10001 pages; at most 10000 fit in one document"},
+        {"a page too dense",
+         {blank, pageOf(R"({"templateId":"polar","params":{"spokes":1e12}})")},
+         std::string("page 2: ") + kTooDenseMessage},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(documentRefusal(c.pages, pageSize), c.refusal) << c.name;
+}
+
 }  // namespace
 }  // namespace velmo

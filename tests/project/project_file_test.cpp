@@ -1,8 +1,11 @@
 #include "project/project_file.hpp"
 
+#include "project/posix_file.hpp"
 #include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -27,14 +30,23 @@ TEST(ReadProjectFile, ReadsTheFileAsUtf8Text) {
 TEST(ReadProjectFile, FailuresCarryTheirReason) {
     TempDir dir;
     std::filesystem::create_directory(dir / "folder.vlmo");
+    // A pipe without a writer would block an ordinary open; a sparse file reads as zeros
+    // for as long as it claims to be.
+    ASSERT_EQ(::mkfifo((dir / "pipe.vlmo").c_str(), 0600), 0);
+    writeFile(dir / "huge.vlmo", "");
+    std::filesystem::resize_file(dir / "huge.vlmo", std::uintmax_t{3} << 30);
+    ::symlink("/dev/zero", (dir / "zero.vlmo").c_str());
     struct Case {
         const char* name;
-        const char* content;  // nullptr: no such file
+        const char* content;  // nullptr: no such file, or made above
         const char* error;    // nullptr: any message other than the project one
     };
     const Case cases[] = {
         {"missing.vlmo", nullptr, "No such file or directory (os error 2)"},
         {"folder.vlmo", nullptr, "Is a directory (os error 21)"},
+        {"pipe.vlmo", nullptr, "The file is a pipe, not a regular file."},
+        {"zero.vlmo", nullptr, "The file is a character device, not a regular file."},
+        {"huge.vlmo", nullptr, "The file is too large to open (3072 MiB; the limit is 64 MiB)."},
         {"empty-pages.vlmo", R"({"pages": []})", kNotAProjectMessage.data()},
         {"null.vlmo", "null", kNotAProjectMessage.data()},
         {"number.vlmo", "12", kNotAProjectMessage.data()},
@@ -51,6 +63,15 @@ TEST(ReadProjectFile, FailuresCarryTheirReason) {
             EXPECT_EQ(r.error, c.error) << c.name;
         }
     }
+}
+
+TEST(ReadFileBytes, ReadsUpToTheLimitAndNoFurther) {
+    TempDir dir;
+    writeFile(dir / "a", std::string(1000, 'x'));
+    EXPECT_EQ(readFileBytes(dir / "a", nullptr, 1000)->size(), 1000u);
+    std::string error;
+    EXPECT_FALSE(readFileBytes(dir / "a", &error, 999));
+    EXPECT_EQ(error, "The file is too large to open (1000 bytes; the limit is 999 bytes).");
 }
 
 }  // namespace

@@ -261,5 +261,33 @@ TEST(QuicklookCommand, TheLargestFileOfEmptyPagesPreviewsWithin200MB) {
     EXPECT_LT(html.size(), std::size_t{2} << 20);
 }
 
+
+// What is not a file, or is larger than a preview reads, is refused at once: one line,
+// status 1, no preview. A pipe without a writer must not make it wait.
+TEST(QuicklookCommand, WhatIsNotAFileOfAtMost64MiBIsRefused) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "fifo.vlmo").c_str(), 0600), 0);
+    writeFile(dir / "sparse.vlmo", "");
+    std::filesystem::resize_file(dir / "sparse.vlmo", kMaxPreviewFileSize + 1);
+    std::filesystem::create_directory(dir / "folder.vlmo");
+    struct Case {
+        std::string file;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"/dev/zero", "The file is a character device, not a regular file."},
+        {dir / "fifo.vlmo", "The file is a pipe, not a regular file."},
+        {dir / "folder.vlmo", "The file is a directory, not a regular file."},
+        {dir / "sparse.vlmo", "The file is too large to preview (65 MiB; the limit is 64 MiB)."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto r = runProcess(VELMO_QUICKLOOK_BIN, {c.file, "-o", dir / "p.html"});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "velmo-quicklook: " + c.file + ": " + c.reason + "\n");
+        EXPECT_FALSE(std::filesystem::exists(dir / "p.html"));
+    }
+}
+
 }  // namespace
 }  // namespace velmo::quicklook

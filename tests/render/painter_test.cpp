@@ -317,5 +317,92 @@ TEST(PageImage, SizedByTheResolutionOnATransparentBackground) {
     EXPECT_EQ(error, kTooDenseMessage);
 }
 
+// Pages within every count that would still take far too long to paint: the elements are
+// few enough, but their outlines are long, their areas huge or their pixels translucent.
+// Each is refused before painting, at 150 dpi, and shown as the bare sheet.
+TEST(RasterBudget, PagesTooSlowToPaintShowTheBareSheet) {
+    const Json pages[] = {
+        {{"templateId", "polar"}, {"params", {{"rings", 100000}}}},
+        {{"templateId", "dots"}, {"params", {{"dotSize", 250001}}}},
+        {{"templateId", "persp1Room"}, {"params", {{"gridCount", 1e5}}}},
+        {{"templateId", "caligrafia"}, {"params", {{"slantSpacing", 0.01}}}},
+    };
+    const double scale = 150 / 25.4;
+    for (const Json& data : pages) {
+        Json sheet = data;
+        sheet["bg"] = "#1A1A1A";
+        const Page page = pageOf(sheet);
+        ASSERT_TRUE(buildPage(page, pageSize(page), page.lineWeight())) << data.dump();
+        QImage image(874, 1240, QImage::Format_ARGB32_Premultiplied);
+        std::string reason;
+        {
+            QPainter p(&image);
+            EXPECT_FALSE(paintPage(p, page, scale, QRectF(0, 0, 148, 210), &reason));
+        }
+        EXPECT_EQ(reason, kTooMuchToPaintMessage) << data.dump();
+        EXPECT_EQ(image.pixelColor(437, 620), QColor("#1A1A1A")) << data.dump();
+        std::string error;
+        EXPECT_FALSE(pagePng(page, 150, &error)) << data.dump();
+        EXPECT_EQ(error, kTooMuchToPaintMessage) << data.dump();
+        const QImage thumb = thumbnail(page, 874, 1240);  // at the same scale
+        for (int y = 0; y < thumb.height(); y += 31)
+            for (int x = 0; x < thumb.width(); x += 31)
+                ASSERT_EQ(thumb.pixelColor(x, y), QColor("#1A1A1A")) << data.dump();
+    }
+}
+
+// What is painted is what is visible: the same drawing costs less in a close-up, and a
+// view that shows nothing costs nothing.
+TEST(RasterBudget, OnlyTheVisiblePartCounts) {
+    const Page polar = pageOf({{"templateId", "polar"}, {"params", {{"rings", 100000}}}});
+    const auto prims = buildPage(polar, pageSize(polar), 0.2);
+    ASSERT_TRUE(prims);
+    const auto elements = resolvePrimitives(*prims, "#000000", 0.2);
+    const double scale = 20;
+    EXPECT_TRUE(rasterRefusal(elements, scale, QRectF(0, 0, 148, 210)));
+    const double whole = rasterCost(elements, scale, QRectF(0, 0, 148, 210)).total();
+    const double corner = rasterCost(elements, scale, QRectF(0, 0, 20, 20)).total();
+    EXPECT_LT(corner, whole / 10);
+    EXPECT_EQ(rasterCost(elements, scale, QRectF(500, 500, 10, 10)).total(), 0);
+}
+
+// Real pages paint: every template at the densest setting of its sliders, at the heaviest
+// line weight, on A4. The calligraphy page's densest slanted lines are the one exception
+// above 600 dpi: translucent lines that steep are blended row by row, and slowly.
+TEST(RasterBudget, TheDensestSliderSettingsPaint) {
+    const std::pair<const char*, const char*> densest[] = {
+        {"grid", R"({"spacing":2,"margin":0})"},
+        {"lineSingle", R"({"spacing":4,"marginX":0,"marginTop":0,"marginBottom":0})"},
+        {"lineDouble", R"({"spacing":6,"innerGap":1.5,"marginX":0,"marginTop":0})"},
+        {"dots", R"({"spacing":2,"margin":0,"snap":0,"dotSize":1.6})"},
+        {"iso", R"({"spacing":3,"margin":0})"},
+        {"hex", R"({"size":3,"margin":0,"orientation":"flat","snap":0})"},
+        {"polar", R"({"rings":25,"spokes":72,"margin":0})"},
+        {"persp1", R"({"margin":0,"rays":72,"depthCount":20})"},
+        {"persp1Room", R"({"margin":0,"size":0.15,"ceiling":1,"leftWall":1,"rightWall":1,)"
+                       R"("backWall":1,"gridCount":15})"},
+        {"persp2", R"({"margin":0,"rays":50,"leadingEdge":1,"tickMarks":1})"},
+        {"persp3", R"({"margin":0,"rays":40})"},
+        {"storyboard", R"({"cols":4,"rows":5,"gap":2,"margin":4,"caption":20})"},
+        {"caligrafia", R"({"xHeight":3,"rowSpacing":10,"slant":30,"slantSpacing":0.5,)"
+                       R"("marginX":0,"marginTop":0})"},
+        {"pentagrama", R"({"lineGap":1.2,"staffGap":8,"marginX":0,"marginTop":0})"},
+    };
+    for (const auto& [id, params] : densest) {
+        const Page page = pageOf({{"templateId", id},
+                                  {"format", "a4"},
+                                  {"weight", 0.6},
+                                  {"params", Json::parse(params)}});
+        const auto prims = buildPage(page, pageSize(page), page.lineWeight());
+        ASSERT_TRUE(prims) << id;
+        const auto elements = resolvePrimitives(*prims, page.ink(), page.lineWeight());
+        const QRectF sheet(0, 0, 210, 297);
+        EXPECT_EQ(rasterRefusal(elements, 600 / 25.4, sheet), std::nullopt) << id;
+        if (std::string(id) != "caligrafia") {
+            EXPECT_EQ(rasterRefusal(elements, 1200 / 25.4, sheet), std::nullopt) << id;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace velmo

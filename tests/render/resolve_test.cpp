@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace velmo {
 namespace {
 
@@ -98,7 +100,11 @@ TEST(Resolve, AColourThatIsNotOneTakesTheInkAndAnInkThatIsNotOneTheDefault) {
     }
 }
 
-TEST(Resolve, ShapesWithoutAreaAreDrawnByNoBackend) {
+// Builds leave out elements that are not finite; an element given here directly is not
+// drawn either.
+TEST(Resolve, ShapesWithoutAreaOrNotFiniteAreDrawnByNoBackend) {
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
     struct Case {
         const char* name;
         Primitive primitive;
@@ -112,6 +118,11 @@ TEST(Resolve, ShapesWithoutAreaAreDrawnByNoBackend) {
         {"negative radius", makeCircle(1, 1, -1), false},
         {"small but positive", makeRect(0, 0, 0.01, 0.01), true},
         {"zero-length line", makeLine(3, 3, 3, 3), true},
+        {"line to infinity", makeLine(0, 0, kInf, 5), false},
+        {"NaN line", makeLine(0, kNaN, 1, 1), false},
+        {"infinite width", makeRect(0, 0, kInf, 5), false},
+        {"NaN radius", makeCircle(0, 0, kNaN), false},
+        {"infinite centre", makeCircle(-kInf, 0, 1), false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(resolvePrimitive(c.primitive, kInk, kWeight).has_value(), c.drawn) << c.name;
