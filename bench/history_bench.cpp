@@ -1,5 +1,6 @@
-// The undo history of a 200-page project: the memory a full history of 200 steps holds, and
-// the cost of one step (recording it, and taking it back).
+// The undo history of a 200-page project: the memory a full history of 200 steps holds (of
+// edits, and at worst of whole projects), and the cost of one step (recording it, and taking
+// it back).
 
 #include "engine/presets.hpp"
 #include "project/history.hpp"
@@ -47,6 +48,32 @@ void BM_FullHistoryOf200Steps(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FullHistoryOf200Steps)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The most a full history can hold: every step opens another 200-page project, so no page
+// is shared between the states.
+void BM_FullHistoryOf200ProjectsOpened(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::size_t base = heapInUse();
+        auto store = std::make_unique<ProjectStore>(Project{"big", twoHundredPages()});
+        const std::size_t project = heapInUse() - base;
+        auto history = std::make_unique<History>(*store);
+        state.ResumeTiming();
+        for (int i = 0; i < 200; ++i) {
+            ProjectStore::Step step(*store, "Open");
+            store->loadProject({"opened " + std::to_string(i), twoHundredPages()});
+        }
+        state.PauseTiming();
+        const std::size_t withHistory = heapInUse() - base;
+        state.counters["project_MB"] = project / 1e6;
+        state.counters["history_MB"] = (withHistory - project) / 1e6;
+        state.counters["steps"] = static_cast<double>(history->undoSteps());
+        history.reset();
+        store.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FullHistoryOf200ProjectsOpened)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_UndoRedoOneStepOf200Pages(benchmark::State& state) {
     ProjectStore store(Project{"big", twoHundredPages()});

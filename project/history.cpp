@@ -33,12 +33,14 @@ void History::changed(const StoreChange& change) {
         return;
     }
     if (!change.recorded) {
-        // The name a save gives the project is its name in every state the history holds:
-        // undoing an edit does not take the saved name back.
+        // The name a save gives is the project's name in every state of that project the
+        // history holds, so undoing an edit does not take it back; the states across a step
+        // that put another project in place keep their own name, or undoing a new project
+        // would give the old one the new one's file.
         if (change.has(ProjectStore::FilenameChanged))
             for (auto* list : {&undo_, &redo_})
-                for (Entry& e : *list)
-                    e.state.filename = now.filename;
+                for (auto e = list->rbegin(); e != list->rend() && !e->replacesProject; ++e)
+                    e->state.filename = now.filename;
         current_ = std::move(now);
         return;
     }
@@ -46,7 +48,7 @@ void History::changed(const StoreChange& change) {
         change.gesture != 0 && !undo_.empty() && undo_.back().gesture == change.gesture;
     if (!continues) {
         undo_.push_back({change.label.empty() ? std::string("Change") : change.label,
-                         std::move(current_), change.gesture});
+                         std::move(current_), change.gesture, change.replacesProject});
         while (undo_.size() > limit_)
             undo_.pop_front();
     }
@@ -60,7 +62,7 @@ void History::move(std::deque<Entry>& from, std::deque<Entry>& to) {
     if (from.empty()) return;
     Entry entry = std::move(from.back());
     from.pop_back();
-    to.push_back({entry.label, store_.state(), 0});
+    to.push_back({entry.label, store_.state(), 0, entry.replacesProject});
     restoring_ = true;
     store_.restore(std::move(entry.state));
     restoring_ = false;

@@ -46,6 +46,7 @@ class History {
         std::string label;
         ProjectState state;  // the project before the step (for undo) or after it (for redo)
         int gesture = 0;
+        bool replacesProject = false;  // the step put another project in place
     };
     void changed(const StoreChange& change);
     void move(std::deque<Entry>& from, std::deque<Entry>& to);

@@ -116,6 +116,7 @@ void ProjectStore::applyPreset(const Preset& preset) {
     std::vector<Page> next = expandPreset(preset);
     std::optional<std::string> newSel = next.empty() ? std::nullopt : next.front().id();
     Batch batch(*this);
+    pendingReplaces_ = true;
     setPages(std::move(next));
     setSelection(std::move(newSel));
 }
@@ -124,6 +125,7 @@ void ProjectStore::loadProject(Project project) {
     std::optional<std::string> newSel =
         project.pages.empty() ? std::nullopt : project.pages.front().id();
     Batch batch(*this);
+    pendingReplaces_ = true;
     setPages(std::move(project.pages));
     setSelection(std::move(newSel));
     setFilename(std::move(project.filename));
@@ -133,6 +135,7 @@ void ProjectStore::newProject() {
     std::vector<Page> next = newProjectPages(nullptr);
     std::optional<std::string> newSel = next.front().id();
     Batch batch(*this);
+    pendingReplaces_ = true;
     setPages(std::move(next));
     setSelection(std::move(newSel));
     setFilename(std::string(kDefaultProjectName));
@@ -184,6 +187,10 @@ void ProjectStore::endGesture() {
     gestureLabel_.clear();
 }
 
+void ProjectStore::endGesture(int gesture) {
+    if (gesture == gesture_) endGesture();
+}
+
 void ProjectStore::restore(ProjectState state) {
     Unrecorded silently(*this);
     setPages(std::move(state.pages));
@@ -196,13 +203,16 @@ void ProjectStore::flush() {
     pending_ = 0;
     std::string label = std::exchange(label_, std::string());
     const bool unrecorded = std::exchange(pendingUnrecorded_, false);
+    const bool replaces = std::exchange(pendingReplaces_, false);
     if (what == 0) return;
     StoreChange change;
     if (what & PagesChanged) change = comparePages(pagesBefore_, pages_);
     pagesBefore_.clear();
-    change.label = gesture_ ? gestureLabel_ : std::move(label);
-    change.gesture = gesture_;
+    const bool ofGesture = gesture_ != 0 && (label.empty() || label == gestureLabel_);
+    change.label = ofGesture ? gestureLabel_ : std::move(label);
+    change.gesture = ofGesture ? gesture_ : 0;
     change.recorded = !unrecorded;
+    change.replacesProject = replaces;
     // A batch may have changed the pages and changed them back.
     change.what = (change.what & PagesChanged) | (what & ~unsigned(PagesChanged));
     if (change.what) observers_.notify(change);

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace velmo {
@@ -32,6 +33,9 @@ struct StoreChange {
     int gesture = 0;
     // False for a change that is no step of its own (the name a save takes, undo and redo).
     bool recorded = true;
+    // The step put another project in the place of this one (a new project, a preset, a
+    // file opened).
+    bool replacesProject = false;
 
     bool has(unsigned kind) const { return (what & kind) != 0; }
 };
@@ -111,10 +115,39 @@ class ProjectStore {
     };
 
     // A continuous gesture: every change from its start to its end is one step of the
-    // history, named by `label`. Gestures do not nest; a new one ends the last.
+    // history, named by `label`. Gestures do not nest; a new one ends the last. A change
+    // named otherwise (a click while a key is held) is a step of its own.
     int beginGesture(std::string label);
     void endGesture();
+    // Ends the gesture of that number, if it is still the one under way.
+    void endGesture(int gesture);
     bool inGesture() const { return gesture_ != 0; }
+
+    // A gesture held as a value: it ends when it goes, so that a control destroyed in the
+    // middle of a drag cannot leave the changes after it merged into its step.
+    class Gesture {
+      public:
+        Gesture(ProjectStore& store, std::string label)
+            : store_(&store), id_(store.beginGesture(std::move(label))) {}
+        ~Gesture() { end(); }
+        Gesture(Gesture&& other) noexcept
+            : store_(std::exchange(other.store_, nullptr)), id_(other.id_) {}
+        Gesture& operator=(Gesture&& other) noexcept {
+            if (this != &other) {
+                end();
+                store_ = std::exchange(other.store_, nullptr);
+                id_ = other.id_;
+            }
+            return *this;
+        }
+        void end() {
+            if (store_) std::exchange(store_, nullptr)->endGesture(id_);
+        }
+
+      private:
+        ProjectStore* store_;
+        int id_;
+    };
 
     // Changes that are no step of their own: the name a save takes.
     class Unrecorded {
@@ -151,6 +184,7 @@ class ProjectStore {
     std::string gestureLabel_;
     int unrecorded_ = 0;
     bool pendingUnrecorded_ = false;
+    bool pendingReplaces_ = false;
 };
 
 // What changed between two page lists; `what` is PagesChanged unless they are equal.

@@ -324,7 +324,9 @@ void PageList::dragReleased(QPoint globalPos) {
     const int to = target ? target->idx() : -1;
     endDrag();
     // Dropped outside every card, or on the card it came from: nothing moves.
-    if (to >= 0 && to != from) store_.reorder(from, to);
+    if (to < 0 || to == from) return;
+    ProjectStore::Step step(store_, "Move page");
+    store_.reorder(from, to);
 }
 
 void PageList::endDrag() {

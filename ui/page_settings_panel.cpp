@@ -35,6 +35,11 @@ bool blank(const QString& name) {
     return trimWhiteSpace(name.toStdString()).empty();
 }
 
+// The step a parameter's control makes, as Edit ▸ Undo names it.
+std::string changeOf(const ParamSchema& param) {
+    return "Change " + param.label;
+}
+
 }  // namespace
 
 PageSettingsPanel::PageSettingsPanel(ProjectStore& store, UserTemplateLibrary& library,
@@ -52,27 +57,29 @@ PageSettingsPanel::PageSettingsPanel(ProjectStore& store, UserTemplateLibrary& l
 
     auto* inkAndPaper = new Section("Ink & paper", true, this);
     ink_ = new SwatchRow(
-        "Ink color", colours(inkPalette), [this](const std::string& c) { change("color", c); },
-        inkAndPaper);
+        "Ink color", colours(inkPalette),
+        [this](const std::string& c) { change("color", c, "Change ink"); }, inkAndPaper);
     addOverhanging(inkAndPaper->body(), ink_, kSwatchOverhang);
     paper_ = new SwatchRow(
-        "Paper color", colours(paperPalette), [this](const std::string& c) { change("bg", c); },
-        inkAndPaper);
+        "Paper color", colours(paperPalette),
+        [this](const std::string& c) { change("bg", c, "Change paper"); }, inkAndPaper);
     addOverhanging(inkAndPaper->body(), paper_, kSwatchOverhang);
     weight_ = new SliderControl(
-        "Line weight", SliderGrid(0.05, 0.6, 0.05), "mm", [this](double w) { change("weight", w); },
-        inkAndPaper);
+        "Line weight", SliderGrid(0.05, 0.6, 0.05), "mm",
+        [this](double w) { change("weight", w, "Change line weight"); }, inkAndPaper);
+    weight_->setGesture(
+        [&store = store_] { return ProjectStore::Gesture(store, "Change line weight"); });
     inkAndPaper->body()->addWidget(weight_);
     column_->addWidget(inkAndPaper);
 
     auto* format = new Section("Format", true, this);
     size_ = new SegmentedControl(
-        "Size", {{"a5", "A5"}, {"a4", "A4"}}, [this](const std::string& v) { change("format", v); },
-        format);
+        "Size", {{"a5", "A5"}, {"a4", "A4"}},
+        [this](const std::string& v) { change("format", v, "Change size"); }, format);
     format->body()->addWidget(size_);
     orientation_ = new SegmentedControl(
         "Orientation", {{"portrait", "Portrait"}, {"landscape", "Landscape"}},
-        [this](const std::string& v) { change("orientation", v); }, format);
+        [this](const std::string& v) { change("orientation", v, "Change orientation"); }, format);
     format->body()->addWidget(orientation_);
     column_->addWidget(format);
 
@@ -145,7 +152,14 @@ void PageSettingsPanel::showTemplate(const std::string& templateId) {
     if (!t || t->paramSchema.empty()) return;
     paramsSection_ = new Section("Parameters", true, this);
     params_ = new ParamPanel(
-        *t, [this](const std::string& key, const Json& value) { store_.setParam(key, value); },
+        *t,
+        [this](const ParamSchema& param, const Json& value) {
+            ProjectStore::Step step(store_, changeOf(param));
+            store_.setParam(param.key, value);
+        },
+        [&store = store_](const ParamSchema& param) {
+            return ProjectStore::Gesture(store, changeOf(param));
+        },
         paramsSection_);
     paramsSection_->body()->addWidget(params_);
     column_->insertWidget(1, paramsSection_);
@@ -167,14 +181,16 @@ void PageSettingsPanel::pick(const std::string& templateId) {
     next.set("templateId", t->id);
     next.set("params", t->defaultParams);
     next.set("name", t->label);
+    ProjectStore::Step step(store_, "Change template");
     store_.updatePage(next);
 }
 
-void PageSettingsPanel::change(const char* member, Json value) {
+void PageSettingsPanel::change(const char* member, Json value, const char* step) {
     const Page* page = store_.selected();
     if (!page) return;
     Page next = *page;
     next.set(member, std::move(value));
+    ProjectStore::Step named(store_, step);
     store_.updatePage(next);
 }
 

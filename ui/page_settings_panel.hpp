@@ -39,7 +39,8 @@ class PageSettingsPanel : public QWidget {
     void follow();
     void showTemplate(const std::string& templateId);
     void pick(const std::string& templateId);
-    void change(const char* member, Json value);
+    // Replaces one member of the selected page, as the step named `step`.
+    void change(const char* member, Json value, const char* step);
     void saveTemplate();
 
     ProjectStore& store_;

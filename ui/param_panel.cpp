@@ -12,7 +12,8 @@
 
 namespace velmo::ui {
 
-ParamPanel::ParamPanel(const Template& tmpl, OnChange onchange, QWidget* parent)
+ParamPanel::ParamPanel(const Template& tmpl, OnChange onchange, StartGesture startGesture,
+                       QWidget* parent)
     : QWidget(parent), template_(tmpl), onchange_(std::move(onchange)) {
     setClasses(this, "params");
     auto* column = new QVBoxLayout(this);
@@ -21,8 +22,9 @@ ParamPanel::ParamPanel(const Template& tmpl, OnChange onchange, QWidget* parent)
     for (const ParamSchema& s : template_.paramSchema) {
         const QString label = QString::fromStdString(s.label);
         const std::string key = s.key;
-        const auto report = [this, key](Json value) {
-            if (onchange_) onchange_(key, value);
+        // The schema lives in the template table, as long as the program.
+        const auto report = [this, &s](Json value) {
+            if (onchange_) onchange_(s, value);
         };
         Row row{&s, nullptr, {}};
         switch (s.kind) {
@@ -54,6 +56,7 @@ ParamPanel::ParamPanel(const Template& tmpl, OnChange onchange, QWidget* parent)
             case ControlKind::Slider: {
                 auto* c = new SliderControl(label, SliderGrid(s.min, s.max, s.step), s.unit, report,
                                             this);
+                if (startGesture) c->setGesture([startGesture, &s] { return startGesture(s); });
                 row.control = c;
                 row.show = [c, key](const Json& p) { c->setValue(num(p, key)); };
                 column->addWidget(c);

@@ -4,6 +4,7 @@
 
 #include "engine/json.hpp"
 #include "engine/template.hpp"
+#include "project/store.hpp"
 
 #include <QWidget>
 
@@ -16,9 +17,13 @@ namespace velmo::ui {
 class ParamPanel : public QWidget {
     Q_OBJECT
   public:
-    using OnChange = std::function<void(const std::string& key, const Json& value)>;
+    // Told which parameter the person changed, and to what.
+    using OnChange = std::function<void(const ParamSchema& param, const Json& value)>;
+    // Asked for the gesture of a slider's drag or held key.
+    using StartGesture = std::function<ProjectStore::Gesture(const ParamSchema& param)>;
 
-    ParamPanel(const Template& tmpl, OnChange onchange, QWidget* parent = nullptr);
+    ParamPanel(const Template& tmpl, OnChange onchange, StartGesture startGesture,
+               QWidget* parent = nullptr);
 
     // Shows the page's stored parameters: each control the value the page is drawn with
     // (the template's default for a key the map lacks or holds unusably), and only the

@@ -5,6 +5,7 @@
 #include "ui/theme.hpp"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -355,6 +356,7 @@ void PreviewCanvas::sheetPressed(QMouseEvent* event) {
 void PreviewCanvas::handlePressed(const QString& key) {
     if (drag_ != Drag::None) return;
     dragKey_ = key;
+    gesture_.emplace(store_, "Move vanishing point");
     beginDrag(Drag::Handle);
 }
 
@@ -388,6 +390,7 @@ void PreviewCanvas::endDrag() {
         if (auto it = markers_.find(dragKey_); it != markers_.end()) it->second.handle->release();
     drag_ = Drag::None;
     dragKey_.clear();
+    gesture_.reset();
     qApp->removeEventFilter(this);
 }
 
@@ -399,13 +402,19 @@ bool PreviewCanvas::eventFilter(QObject* watched, QEvent* event) {
     }
     if (drag_ == Drag::None) return false;
     const auto type = event->type();
+    // Escape lets go, wherever the keyboard focus is.
+    if (type == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        endDrag();
+        return true;
+    }
     if (type != QEvent::MouseMove && type != QEvent::MouseButtonRelease) return false;
     // Widgets of this window only; the window itself hears each event before them.
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->window() != window()) return false;
     auto* mouse = static_cast<QMouseEvent*>(event);
-    if (type == QEvent::MouseButtonRelease) {
-        if (mouse->button() == Qt::LeftButton) endDrag();
+    // A move without the button means the release went elsewhere (another window took it).
+    if (type == QEvent::MouseButtonRelease || !(mouse->buttons() & Qt::LeftButton)) {
+        if (type == QEvent::MouseMove || mouse->button() == Qt::LeftButton) endDrag();
         return false;
     }
     // A move that travels up to a parent reaches the filter once for each.

@@ -104,6 +104,9 @@ class PreviewCanvas : public QScrollArea {
 
     Drag drag_ = Drag::None;
     QString dragKey_;
+    // A handle drag is one step however many moves it makes; it ends with the drag, or
+    // with the canvas.
+    std::optional<ProjectStore::Gesture> gesture_;
     QPointF pressGlobal_;
     QPoint pressScroll_;
     std::optional<QPointF> lastMove_;

@@ -7,6 +7,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -27,6 +28,23 @@ int decimalsOf(double v) {
     int d = dot == std::string::npos ? 0 : static_cast<int>(mantissa.size() - dot - 1);
     if (e != std::string::npos) d -= std::stoi(s.substr(e + 1));
     return std::clamp(d, 0, 15);
+}
+
+// The keys that move the thumb.
+bool movesThumb(int key) {
+    switch (key) {
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            return true;
+        default:
+            return false;
+    }
 }
 
 constexpr double kThumb = 14;  // diameter
@@ -113,6 +131,25 @@ RangeInput::RangeInput(const SliderGrid& grid, QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::OpenHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // Pressed before the thumb moves, released after its last move.
+    connect(this, &QAbstractSlider::sliderPressed, this, &RangeInput::updateHold);
+    connect(this, &QAbstractSlider::sliderReleased, this, &RangeInput::updateHold);
+}
+
+void RangeInput::updateHold() {
+    const bool held = isSliderDown() || keyHeld_;
+    if (held == held_) return;
+    held_ = held;
+    Q_EMIT holdChanged(held);
+}
+
+void RangeInput::letGo() {
+    keyHeld_ = false;
+    if (isSliderDown()) {
+        setSliderDown(false);
+        setCursor(Qt::OpenHandCursor);
+    }
+    updateHold();
 }
 
 void RangeInput::setReadout(const QString& text) {
@@ -202,10 +239,44 @@ void RangeInput::wheelEvent(QWheelEvent* event) {
     event->ignore();
 }
 
+void RangeInput::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && held_) {
+        letGo();
+        event->accept();
+        return;
+    }
+    // The first press of a held key begins the input; its repeats go on with it.
+    if (movesThumb(event->key()) && !keyHeld_) {
+        keyHeld_ = true;
+        updateHold();
+    }
+    QAbstractSlider::keyPressEvent(event);
+}
+
+void RangeInput::keyReleaseEvent(QKeyEvent* event) {
+    // A held key repeats as releases and presses that say so; the last release does not.
+    if (movesThumb(event->key()) && !event->isAutoRepeat() && keyHeld_) {
+        keyHeld_ = false;
+        updateHold();
+    }
+    QAbstractSlider::keyReleaseEvent(event);
+}
+
 void RangeInput::focusInEvent(QFocusEvent* event) {
     keyboardFocus_ =
         event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
     QAbstractSlider::focusInEvent(event);
+}
+
+void RangeInput::focusOutEvent(QFocusEvent* event) {
+    // Keys now go elsewhere, and their releases with them.
+    letGo();
+    QAbstractSlider::focusOutEvent(event);
+}
+
+void RangeInput::hideEvent(QHideEvent* event) {
+    letGo();
+    QAbstractSlider::hideEvent(event);
 }
 
 SliderControl::SliderControl(const QString& label, const SliderGrid& grid, const std::string& unit,
@@ -231,6 +302,21 @@ SliderControl::SliderControl(const QString& label, const SliderGrid& grid, const
     connect(input_, &QAbstractSlider::valueChanged, this, [this](int position) {
         if (!showing_ && onchange_) onchange_(input_->grid().valueAt(position));
     });
+    connect(input_, &RangeInput::holdChanged, this, [this](bool held) {
+        if (!held)
+            gesture_.reset();
+        else if (startGesture_)
+            gesture_.emplace(startGesture_());
+    });
+}
+
+SliderControl::~SliderControl() {
+    // The gesture ends with this control; the input, going after it, must not reach it.
+    disconnect(input_, nullptr, this, nullptr);
+}
+
+void SliderControl::setGesture(StartGesture start) {
+    startGesture_ = std::move(start);
 }
 
 void SliderControl::setValue(double value) {

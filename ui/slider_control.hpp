@@ -2,10 +2,13 @@
 // SliderControl: a caption, the value as it reads, and a range input beneath that reports
 // every movement.
 
+#include "project/store.hpp"
+
 #include <QAbstractSlider>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 class QLabel;
@@ -47,6 +50,11 @@ class RangeInput : public QAbstractSlider {
   public:
     RangeInput(const SliderGrid& grid, QWidget* parent = nullptr);
 
+    // Whether a continuous input is under way: the thumb dragged, or a key held down (from
+    // its first press to its release, through the repeats). It ends early on Escape, when
+    // the input loses the focus or is hidden.
+    bool held() const { return held_; }
+
     const SliderGrid& grid() const { return grid_; }
     // What assistive technology reads as the value.
     void setReadout(const QString& text);
@@ -56,29 +64,48 @@ class RangeInput : public QAbstractSlider {
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+  Q_SIGNALS:
+    // A continuous input began or ended.
+    void holdChanged(bool held);
+
   protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
   private:
     double thumbCentre(int position) const;
     int positionAt(double x) const;
+    void updateHold();
+    void letGo();  // ends a drag and a held key
 
     SliderGrid grid_;
     QString readout_;
     double grab_ = 0;  // pointer's distance from the thumb's centre while dragging
     bool keyboardFocus_ = false;
+    bool keyHeld_ = false;
+    bool held_ = false;
 };
 
 class SliderControl : public QWidget {
     Q_OBJECT
   public:
+    using StartGesture = std::function<ProjectStore::Gesture()>;
+
     SliderControl(const QString& label, const SliderGrid& grid, const std::string& unit,
                   std::function<void(double)> onchange, QWidget* parent = nullptr);
+    ~SliderControl() override;
+
+    // The changes of one drag or held key are one gesture: it is asked for when the input
+    // begins and ended when the input ends or the control goes.
+    void setGesture(StartGesture start);
 
     // Shows the value: the read-out as it is, the thumb at the nearest position. Reports
     // nothing.
@@ -89,6 +116,8 @@ class SliderControl : public QWidget {
   private:
     std::string unit_;
     std::function<void(double)> onchange_;
+    StartGesture startGesture_;
+    std::optional<ProjectStore::Gesture> gesture_;
     QLabel* readout_ = nullptr;
     RangeInput* input_ = nullptr;
     bool showing_ = false;

@@ -331,7 +331,11 @@ void TemplateLibraryPanel::apply(const UserTemplate& record) {
     }
     const auto params = record.data.find("params");
     data["params"] = params != record.data.end() && params->is_object() ? *params : Json::object();
-    store_.updatePage(Page(std::move(data)));
+    {
+        ProjectStore::Step step(store_, record.name().empty() ? std::string("Apply template")
+                                                              : "Apply " + record.name());
+        store_.updatePage(Page(std::move(data)));
+    }
     onnotify_("Applied: " + qs(record.name()));
 }
 
