@@ -3,24 +3,16 @@
 // 1 or 2), and the whole step a slider or a handle makes in the real editor, offscreen:
 // from the store's change to the repainted sheet. Also pan and zoom frames.
 
-#include "project/kv_store.hpp"
-#include "project/template_library.hpp"
-#include "ui/editor_view.hpp"
+#include "editor_harness.hpp"
+
 #include "ui/preview_canvas.hpp"
 #include "ui/sheet_renderer.hpp"
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QScrollBar>
-
 #include <chrono>
-#include <cstdlib>
-#include <ctime>
-#include <filesystem>
-#include <memory>
 
-namespace velmo {
+namespace velmo::bench {
 namespace {
 
 struct DensestCase {
@@ -65,27 +57,8 @@ Page densePage(const DensestCase& c, double stepBy = 0) {
     return p;
 }
 
-QApplication& app() {
-    static int argc = 1;
-    static char name[] = "velmo_canvas_bench";
-    static char* argv[] = {name, nullptr};
-    static QApplication* instance = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return *instance;
-}
-
 double ms(std::chrono::steady_clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
-}
-
-// CPU time of the calling thread: on a machine shared with other work, what the
-// interface thread itself spends, without the time it waits to be scheduled.
-double threadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 void BM_Build(benchmark::State& state, const DensestCase& c) {
@@ -100,7 +73,7 @@ void BM_Build(benchmark::State& state, const DensestCase& c) {
 }
 
 void BM_Paint(benchmark::State& state, const DensestCase& c, double dpr, int bands) {
-    app();
+    sharedApplication();
     const Page page = densePage(c);
     const auto build = ui::buildSheet(page);
     const ui::SheetRequest request{page, kFitA4, dpr, QRectF(0, 0, 210 * kFitA4, 297 * kFitA4)};
@@ -112,53 +85,20 @@ void BM_Paint(benchmark::State& state, const DensestCase& c, double dpr, int ban
     }
 }
 
-// A real editor, offscreen, 1280 x 860, on one page; its autosave writes in a scratch folder.
-struct Editor {
-    struct NoHost : HostBridge {
-        std::optional<std::string> saveDialog(const std::string&,
-                                              const std::vector<FileFilter>&) override {
-            return std::nullopt;
-        }
-        std::optional<std::string> write_file_bytes(const std::string&,
-                                                    const std::string&) override {
-            return std::nullopt;
-        }
-    };
-
-    explicit Editor(const Page& page) {
-        app();
-        char pattern[] = "/tmp/velmo-bench-XXXXXX";
-        dir = ::mkdtemp(pattern);
-        const std::string db = (dir / "storage.db").string();
-        kv = std::make_unique<KvStore>(db);
-        library = std::make_unique<UserTemplateLibrary>(*kv);
-        Page p = page;
-        p.set("id", "bench");
-        store = std::make_unique<ProjectStore>(Project{"bench", {p}});
-        history = std::make_unique<History>(*store);
-        view = std::make_unique<ui::EditorView>(ui::EditorServices{
-            *store, *history, *library, host, [] { return std::nullopt; }, [db] { return KvStore(db); }});
-        view->resize(1280, 860);
-        view->show();
-        QApplication::processEvents();
-        canvas = view->findChild<ui::PreviewCanvas*>();
+// The editor on one page, its preview drawn.
+struct CanvasEditor {
+    explicit CanvasEditor(Page page) : editor(onePage(std::move(page))) {
+        canvas = editor.view().findChild<ui::PreviewCanvas*>();
         canvas->waitForPicture();
         QApplication::processEvents();
     }
-    ~Editor() {
-        view->waitForBackgroundWork();
-        view.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
+    static Project onePage(Page page) {
+        page.set("id", "bench");
+        return {"bench", {std::move(page)}};
     }
+    ProjectStore& store() { return editor.store(); }
 
-    std::filesystem::path dir;
-    NoHost host;
-    std::unique_ptr<KvStore> kv;
-    std::unique_ptr<UserTemplateLibrary> library;
-    std::unique_ptr<ProjectStore> store;
-    std::unique_ptr<History> history;
-    std::unique_ptr<ui::EditorView> view;
+    Editor editor;
     ui::PreviewCanvas* canvas = nullptr;
 };
 
@@ -167,7 +107,7 @@ struct Editor {
 // time for the store's observers and for the repaint with the new picture; `build_ms` and
 // `paint_ms`, the worker's wall time for the picture.
 template <typename Change>
-void runSteps(benchmark::State& state, Editor& editor, Change change) {
+void runSteps(benchmark::State& state, CanvasEditor& editor, Change change) {
     double changeMs = 0, repaintMs = 0, buildMs = 0, paintMs = 0;
     long n = 0;
     for (auto _ : state) {
@@ -195,27 +135,27 @@ void runSteps(benchmark::State& state, Editor& editor, Change change) {
 }
 
 void BM_SliderStep(benchmark::State& state, const DensestCase& c) {
-    Editor editor(densePage(c));
+    CanvasEditor editor(densePage(c));
     const Page pages[] = {densePage(c, 1), densePage(c)};
     runSteps(state, editor, [&](long n) {
         Page p = pages[n % 2];
         p.set("id", "bench");
-        editor.store->updatePage(p);
+        editor.store().updatePage(p);
     });
 }
 
 // A vanishing point dragged a millimetre at a time.
 void BM_HandleMove(benchmark::State& state, const DensestCase& c) {
-    Editor editor(densePage(c));
-    const Handle h = pageHandles(*editor.store->selected()).front();
+    CanvasEditor editor(densePage(c));
+    const Handle h = pageHandles(*editor.store().selected()).front();
     runSteps(state, editor, [&](long n) {
-        editor.store->setHandle(h.key, h.x + static_cast<double>(n % 2), h.y);
+        editor.store().setHandle(h.key, h.x + static_cast<double>(n % 2), h.y);
     });
 }
 
 // A pan frame at zoom 3: the sheet moves by 8 px and the view repaints.
 void BM_PanFrame(benchmark::State& state, const DensestCase& c) {
-    Editor editor(densePage(c));
+    CanvasEditor editor(densePage(c));
     editor.canvas->setZoom(3);
     editor.canvas->waitForPicture();
     QApplication::processEvents();
@@ -233,7 +173,7 @@ void BM_PanFrame(benchmark::State& state, const DensestCase& c) {
 // A zoom frame: the wheel's step and the repaint with the picture scaled, before the sharp
 // one comes (`sharp_ms` after the step).
 void BM_ZoomFrame(benchmark::State& state, const DensestCase& c) {
-    Editor editor(densePage(c));
+    CanvasEditor editor(densePage(c));
     double sharpMs = 0;
     long n = 0;
     for (auto _ : state) {
@@ -286,4 +226,4 @@ const bool registered = [] {
 }();
 
 }  // namespace
-}  // namespace velmo
+}  // namespace velmo::bench

@@ -1,6 +1,7 @@
 #pragma once
 // A real editor window offscreen, for measuring what a person waits for: a project of the
-// densest pages opened, its first frame, its page thumbnails, and the page list scrolled.
+// densest pages opened, its first frame, its page thumbnails, the page list scrolled, a
+// slider's step, the preview following a change.
 
 #include "project/kv_store.hpp"
 #include "project/project.hpp"
@@ -19,6 +20,7 @@
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
+#include <ctime>
 
 #include <memory>
 #include <string>
@@ -67,21 +69,45 @@ struct NullHost : HostBridge {
     }
 };
 
-// The editor as the program shows it, at the window's first size, with the start-up
-// notebook loaded.
+// The application as the editor's program makes it, offscreen unless a platform is given.
+inline std::unique_ptr<QApplication> makeApplication(int& argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    auto app = std::make_unique<QApplication>(argc, argv);
+    ui::loadFonts();
+    QApplication::setFont(ui::makeFont({ui::Face::Ui, 13}));
+    app->setStyleSheet(ui::styleSheet());
+    ui::installAccessibility();
+    return app;
+}
+
+// That application, made at first use, for benchmarks whose main() is the library's.
+inline QApplication& sharedApplication() {
+    static int argc = 1;
+    static char name[] = "velmo_bench";
+    static char* argv[] = {name, nullptr};
+    // Never destroyed: the widgets of the last benchmark may outlive the static objects.
+    static QApplication* app = makeApplication(argc, argv).release();
+    return *app;
+}
+
+// The editor as the program shows it, at the window's first size, with `project` loaded
+// (the start-up notebook unless one is given) and its autosave writing in a scratch folder. Makes
+// the application first when there is none.
 class Editor {
   public:
-    Editor()
-        : storage_(dir_.filePath("storage.db").toStdString()),
+    explicit Editor(Project project = startupProject(std::nullopt))
+        : storage_(databasePath()),
           library_(storage_),
-          store_(startupProject(std::nullopt)),
+          store_(std::move(project)),
           history_(store_),
-          view_(ui::EditorServices{store_, history_, library_, host_, [] { return std::nullopt; },
-                                   {}}) {
+          view_(ui::EditorServices{store_, history_, library_, host_,
+                                   [] { return std::optional<std::string>(); },
+                                   [db = databasePath()] { return KvStore(db); }}) {
         view_.resize(1280, 860);
         view_.show();
         settle();
     }
+    ~Editor() { view_.waitForBackgroundWork(); }
 
     ProjectStore& store() { return store_; }
     ui::EditorView& view() { return view_; }
@@ -95,6 +121,8 @@ class Editor {
         for (int i = 0; i < 100 && watch_.paints == before; ++i)
             QApplication::processEvents();
     }
+    // Widgets painted so far.
+    int paints() const { return watch_.paints; }
     // Runs until every thumbnail asked for is drawn and painted.
     void untilThumbnailsShown() {
         int drawn = 0;
@@ -119,6 +147,14 @@ class Editor {
     }
 
   private:
+    struct ApplicationMade {
+        ApplicationMade() {
+            if (!QCoreApplication::instance()) sharedApplication();
+        }
+    };
+    std::string databasePath() const { return dir_.filePath("storage.db").toStdString(); }
+
+    ApplicationMade application_;
     QTemporaryDir dir_;
     KvStore storage_;
     UserTemplateLibrary library_;
@@ -129,15 +165,12 @@ class Editor {
     PaintWatch watch_;
 };
 
-// The application as the editor's program makes it, offscreen unless a platform is given.
-inline std::unique_ptr<QApplication> makeApplication(int& argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    auto app = std::make_unique<QApplication>(argc, argv);
-    ui::loadFonts();
-    QApplication::setFont(ui::makeFont({ui::Face::Ui, 13}));
-    app->setStyleSheet(ui::styleSheet());
-    ui::installAccessibility();
-    return app;
+// CPU time of the calling thread: on a machine shared with other work, what the interface
+// thread itself spends, without the time it waits to be scheduled.
+inline double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 // The process's peak resident memory so far, in MiB.

@@ -24,8 +24,10 @@ std::size_t heapInUse() {
     return mallinfo2().uordblks;
 }
 
-// A history full of steps that each change a parameter of one page, walking the project.
-void BM_FullHistoryOf200Steps(benchmark::State& state) {
+// Fills the history of a 200-page project with `fill(store, i)` for i = 0, 1, … and reports
+// the heap the project and its history hold.
+template <typename Fill>
+void measureFullHistory(benchmark::State& state, int steps, Fill fill) {
     for (auto _ : state) {
         state.PauseTiming();
         const std::size_t base = heapInUse();
@@ -33,10 +35,8 @@ void BM_FullHistoryOf200Steps(benchmark::State& state) {
         const std::size_t project = heapInUse() - base;
         auto history = std::make_unique<History>(*store);
         state.ResumeTiming();
-        for (int i = 0; i < 250; ++i) {
-            store->select(store->pages()[static_cast<std::size_t>(i) % 200].id());
-            store->setParam("margin", 10 + i % 7);
-        }
+        for (int i = 0; i < steps; ++i)
+            fill(*store, i);
         state.PauseTiming();
         const std::size_t withHistory = heapInUse() - base;
         state.counters["project_MB"] = project / 1e6;
@@ -47,31 +47,23 @@ void BM_FullHistoryOf200Steps(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
+
+// A history full of steps that each change a parameter of one page, walking the project.
+void BM_FullHistoryOf200Steps(benchmark::State& state) {
+    measureFullHistory(state, 250, [](ProjectStore& store, int i) {
+        store.select(store.pages()[static_cast<std::size_t>(i) % 200].id());
+        store.setParam("margin", 10 + i % 7);
+    });
+}
 BENCHMARK(BM_FullHistoryOf200Steps)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The most a full history can hold: every step opens another 200-page project, so no page
 // is shared between the states.
 void BM_FullHistoryOf200ProjectsOpened(benchmark::State& state) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        const std::size_t base = heapInUse();
-        auto store = std::make_unique<ProjectStore>(Project{"big", twoHundredPages()});
-        const std::size_t project = heapInUse() - base;
-        auto history = std::make_unique<History>(*store);
-        state.ResumeTiming();
-        for (int i = 0; i < 200; ++i) {
-            ProjectStore::Step step(*store, "Open");
-            store->loadProject({"opened " + std::to_string(i), twoHundredPages()});
-        }
-        state.PauseTiming();
-        const std::size_t withHistory = heapInUse() - base;
-        state.counters["project_MB"] = project / 1e6;
-        state.counters["history_MB"] = (withHistory - project) / 1e6;
-        state.counters["steps"] = static_cast<double>(history->undoSteps());
-        history.reset();
-        store.reset();
-        state.ResumeTiming();
-    }
+    measureFullHistory(state, 200, [](ProjectStore& store, int i) {
+        ProjectStore::Step step(store, "Open");
+        store.loadProject({"opened " + std::to_string(i), twoHundredPages()});
+    });
 }
 BENCHMARK(BM_FullHistoryOf200ProjectsOpened)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -10,17 +10,8 @@
 
 #include <QElapsedTimer>
 
-#include <ctime>
-
 namespace velmo::bench {
 namespace {
-
-// The interface thread's own time, which other processes on the machine do not inflate.
-double threadCpuMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
 
 Editor* editor = nullptr;
 

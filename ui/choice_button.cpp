@@ -49,7 +49,7 @@ QAccessibleInterface* choiceFactory(const QString&, QObject* object) {
 
 }  // namespace
 
-ChoiceButton::ChoiceButton(Role role, QWidget* parent) : QAbstractButton(parent), role_(role) {
+ChoiceButton::ChoiceButton(Role role, QWidget* parent) : PlainButton(parent), role_(role) {
     static const bool installed = [] {
         QAccessible::installFactory(choiceFactory);
         return true;
@@ -74,7 +74,7 @@ void ChoiceButton::setOn(bool on) {
     update();
 }
 
-void ChoiceButton::keyPressEvent(QKeyEvent* event) {
+void PlainButton::keyPressEvent(QKeyEvent* event) {
     // Space clicks on release, as every button does; Enter clicks at once.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
         !event->isAutoRepeat()) {
@@ -85,12 +85,12 @@ void ChoiceButton::keyPressEvent(QKeyEvent* event) {
     QAbstractButton::keyPressEvent(event);
 }
 
-void ChoiceButton::enterEvent(QEnterEvent* event) {
+void PlainButton::enterEvent(QEnterEvent* event) {
     update();
     QAbstractButton::enterEvent(event);
 }
 
-void ChoiceButton::leaveEvent(QEvent* event) {
+void PlainButton::leaveEvent(QEvent* event) {
     update();
     QAbstractButton::leaveEvent(event);
 }

@@ -9,7 +9,20 @@ class QPainter;
 
 namespace velmo::ui {
 
-class ChoiceButton : public QAbstractButton {
+// A press-anywhere button that answers to Enter as well as to space, and repaints as the
+// pointer comes and goes.
+class PlainButton : public QAbstractButton {
+    Q_OBJECT
+  public:
+    using QAbstractButton::QAbstractButton;
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+};
+
+class ChoiceButton : public PlainButton {
     Q_OBJECT
   public:
     // A switch reads as a toggle button, pressed while on; an option as a radio button,
@@ -26,9 +39,6 @@ class ChoiceButton : public QAbstractButton {
 
   protected:
     void nextCheckState() override {}
-    void keyPressEvent(QKeyEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
     // The focus ring, for subclasses to call at the end of their painting.
     void paintFocusRing(QPainter& painter, const QRectF& box, double radius) const;
 

@@ -37,6 +37,21 @@ void addOverhanging(QBoxLayout* layout, QWidget* widget, int right) {
     layout->addItem(new OverhangItem(widget, right));
 }
 
+QVBoxLayout* controlColumn(QWidget* control, const QString& caption, QHBoxLayout*& header) {
+    setClasses(control, "control");
+    auto* column = new QVBoxLayout(control);
+    column->setContentsMargins(0, 6, 0, 6);
+    column->setSpacing(6);
+    auto* row = new QWidget(control);
+    setClasses(row, "control-h");
+    header = new QHBoxLayout(row);
+    header->setContentsMargins(0, 0, 0, 0);
+    header->setSpacing(8);
+    header->addWidget(themedLabel(caption, {Face::Ui, 12}, Token::Ink2, row, "control-label"), 1);
+    column->addWidget(row);
+    return column;
+}
+
 ElidedLabel::ElidedLabel(const QString& text, const FontSpec& spec, Token ink, QWidget* parent,
                          const QString& classes)
     : QLabel(parent), ink_(ink) {

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class QBoxLayout;
+class QHBoxLayout;
 class QSpacerItem;
 class QVBoxLayout;
 
@@ -21,6 +22,10 @@ QLabel* themedLabel(const QString& text, const FontSpec& spec, Token ink, QWidge
 // the layout's right edge: the marking rings of the last swatch overhang the padding as the
 // first swatch's overhang the gap before it.
 void addOverhanging(QBoxLayout* layout, QWidget* widget, int right);
+
+// The frame of a parameter control: `control` laid out as a column whose first row is the
+// caption. Returns the column, and the caption's row in `header` for what stands at its right.
+QVBoxLayout* controlColumn(QWidget* control, const QString& caption, QHBoxLayout*& header);
 
 // A one-line label that cuts its text with an ellipsis when it does not fit; text() keeps
 // the whole text.

@@ -68,16 +68,8 @@ SegmentedControl::SegmentedControl(const QString& label, std::vector<Option> opt
                                    std::function<void(const std::string&)> onchange,
                                    QWidget* parent)
     : QWidget(parent), options_(std::move(options)) {
-    setClasses(this, "control");
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 6, 0, 6);
-    column->setSpacing(6);
-    auto* header = new QWidget(this);
-    setClasses(header, "control-h");
-    auto* h = new QHBoxLayout(header);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->addWidget(themedLabel(label, {Face::Ui, 12}, Token::Ink2, header, "control-label"), 1);
-    column->addWidget(header);
+    QHBoxLayout* header = nullptr;
+    QVBoxLayout* column = controlColumn(this, label, header);
 
     auto* track = new Track(this);
     track->setAccessibleName(label);

@@ -282,20 +282,11 @@ void RangeInput::hideEvent(QHideEvent* event) {
 SliderControl::SliderControl(const QString& label, const SliderGrid& grid, const std::string& unit,
                              std::function<void(double)> onchange, QWidget* parent)
     : QWidget(parent), unit_(unit), onchange_(std::move(onchange)) {
-    setClasses(this, "control");
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 6, 0, 6);
-    column->setSpacing(6);
-    auto* header = new QWidget(this);
-    setClasses(header, "control-h");
-    auto* row = new QHBoxLayout(header);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
-    row->addWidget(themedLabel(label, {Face::Ui, 12}, Token::Ink2, header, "control-label"), 1);
-    readout_ = themedLabel({}, {Face::Mono, 11}, Token::Ink, header, "val");
+    QHBoxLayout* header = nullptr;
+    QVBoxLayout* column = controlColumn(this, label, header);
+    readout_ = themedLabel({}, {Face::Mono, 11}, Token::Ink, header->parentWidget(), "val");
     readout_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    row->addWidget(readout_);
-    column->addWidget(header);
+    header->addWidget(readout_);
     input_ = new RangeInput(grid, this);
     input_->setAccessibleName(label);
     column->addWidget(input_);

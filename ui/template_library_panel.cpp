@@ -1,13 +1,14 @@
 #include "ui/template_library_panel.hpp"
 
+#include "ui/choice_button.hpp"
 #include "ui/icons.hpp"
 #include "ui/section.hpp"
 #include "ui/theme.hpp"
 #include "ui/thumbnails.hpp"
 
 #include <QAbstractButton>
+#include <QEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -38,31 +39,6 @@ QLabel* paragraph(const QString& html, double lineHeight, QWidget* parent, bool 
                    .arg(html));
     return l;
 }
-
-// A press-anywhere button that answers to Enter as well as to space.
-class PlainButton : public QAbstractButton {
-  public:
-    using QAbstractButton::QAbstractButton;
-
-  protected:
-    void keyPressEvent(QKeyEvent* event) override {
-        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-            !event->isAutoRepeat()) {
-            click();
-            event->accept();
-            return;
-        }
-        QAbstractButton::keyPressEvent(event);
-    }
-    void enterEvent(QEnterEvent* event) override {
-        update();
-        QAbstractButton::enterEvent(event);
-    }
-    void leaveEvent(QEvent* event) override {
-        update();
-        QAbstractButton::leaveEvent(event);
-    }
-};
 
 // The waste-bin button at a card's right end.
 class DeleteButton : public PlainButton {

@@ -31,6 +31,15 @@ inline void PrintTo(const QString& s, std::ostream* os) {
 
 namespace velmo::testing {
 
+// A page named by its id, with the template's defaults unless `extra` sets members.
+inline Page page(const std::string& id, const std::string& templateId, const Json& extra = {}) {
+    Page p{{{"id", id}, {"templateId", templateId}, {"name", id}}};
+    if (extra.is_object())
+        for (const auto& [k, v] : extra.items())
+            p.set(k, v);
+    return p;
+}
+
 // The save dialog answers with `chosen` (nothing: cancelled); files are written for real.
 struct FakeHost : HostBridge {
     std::optional<std::string> chosen;

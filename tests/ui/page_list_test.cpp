@@ -19,17 +19,14 @@
 namespace velmo::testing {
 namespace {
 
-Page page(const std::string& id, const Json& extra = Json::object()) {
-    Page p{{{"id", id}, {"templateId", "blank"}, {"name", id}}};
-    for (const auto& [k, v] : extra.items())
-        p.set(k, v);
-    return p;
+Page blankPage(const std::string& id, const Json& extra = Json::object()) {
+    return page(id, "blank", extra);
 }
 
 std::vector<Page> pages(std::initializer_list<const char*> ids) {
     std::vector<Page> out;
     for (const char* id : ids)
-        out.push_back(page(id));
+        out.push_back(blankPage(id));
     return out;
 }
 
@@ -130,15 +127,15 @@ class PageList : public EditorTest {
 
 TEST_F(PageList, EachCardShowsItsPage) {
     std::vector<Page> ps = {
-        page("Cover"),
-        page("Wide", {{"format", "a4"}, {"orientation", "landscape"}}),
-        page("Tall", {{"format", "a4"}, {"orientation", "portrait"}}),
+        blankPage("Cover"),
+        blankPage("Wide", {{"format", "a4"}, {"orientation", "landscape"}}),
+        blankPage("Tall", {{"format", "a4"}, {"orientation", "portrait"}}),
         Page{{{"id", "bare"}, {"templateId", "dots"}, {"name", "No format"}}},
-        page("Odd", {{"format", 5}, {"orientation", "sideways"}}),
-        page("Lines", {{"name", "Two\nlines"}}),
+        blankPage("Odd", {{"format", 5}, {"orientation", "sideways"}}),
+        blankPage("Lines", {{"name", "Two\nlines"}}),
     };
     for (int i = static_cast<int>(ps.size()); i < 12; ++i)
-        ps.push_back(page("P" + std::to_string(i + 1)));
+        ps.push_back(blankPage("P" + std::to_string(i + 1)));
     store->loadProject({"twelve", ps});
 
     struct Row {
@@ -269,7 +266,7 @@ TEST_F(PageList, EscapeCallsADragOff) {
 TEST_F(PageList, ADragNearTheBottomScrollsTheListAndMarksWhatComesUnder) {
     std::vector<Page> ps;
     for (int i = 0; i < 40; ++i)
-        ps.push_back(page("P" + std::to_string(i + 1)));
+        ps.push_back(blankPage("P" + std::to_string(i + 1)));
     store->loadProject({"long", ps});
     QScrollBar* bar = list()->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 0);
@@ -298,7 +295,7 @@ TEST_F(PageList, ADragNearTheBottomScrollsTheListAndMarksWhatComesUnder) {
 TEST_F(PageList, CardsAnswerTheKeyboard) {
     std::vector<Page> ps;
     for (int i = 0; i < 30; ++i)
-        ps.push_back(page("P" + std::to_string(i + 1)));
+        ps.push_back(blankPage("P" + std::to_string(i + 1)));
     store->loadProject({"long", ps});
     view->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
@@ -360,7 +357,7 @@ TEST_F(PageList, CardsAnswerTheKeyboard) {
 TEST_F(PageList, OnlyTheChangedPageIsDrawnAgain) {
     std::vector<Page> ps;
     for (int i = 0; i < 8; ++i)
-        ps.push_back(page("P" + std::to_string(i + 1), {{"templateId", "grid"}}));
+        ps.push_back(blankPage("P" + std::to_string(i + 1), {{"templateId", "grid"}}));
     store->loadProject({"p", ps});
     showThumbnails();
 
@@ -403,7 +400,7 @@ TEST_F(PageList, OnlyTheChangedPageIsDrawnAgain) {
 }
 
 TEST_F(PageList, AThumbnailShowsItsPageAndFollowsIt) {
-    store->loadProject({"p", {page("Dark", {{"bg", "#1A1A1A"}}), page("Light")}});
+    store->loadProject({"p", {blankPage("Dark", {{"bg", "#1A1A1A"}}), blankPage("Light")}});
     showThumbnails();
     const auto centreOf = [&](int card) {
         const QImage image = testing::find(cards()[card], "thumb")->grab().toImage();
@@ -425,7 +422,7 @@ TEST_F(PageList, AThumbnailShowsItsPageAndFollowsIt) {
 TEST_F(PageList, ALongProjectDrawsOnlyTheCardsInView) {
     std::vector<Page> ps;
     for (int i = 0; i < 200; ++i)
-        ps.push_back(page("P" + std::to_string(i + 1), {{"bg", "#1A1A1A"}}));
+        ps.push_back(blankPage("P" + std::to_string(i + 1), {{"bg", "#1A1A1A"}}));
     showThumbnails();
     const int before = thumbnails().drawnCount();
     store->loadProject({"long", ps});
@@ -455,10 +452,10 @@ TEST_F(PageList, ALongProjectDrawsOnlyTheCardsInView) {
 TEST_F(PageList, PagesThatShareAnIdOrHaveNoneStillListAndMove) {
     Page noId{{{"templateId", "blank"}, {"name", "No id"}}};
     Page numberId{{{"id", 7}, {"templateId", "blank"}, {"name", "Number id"}}};
-    Page twinA = page("a"), twinB = page("a");
+    Page twinA = blankPage("a"), twinB = blankPage("a");
     twinA.set("name", "Twin 1");
     twinB.set("name", "Twin 2");
-    store->loadProject({"odd", {twinA, noId, twinB, numberId, page("b")}});
+    store->loadProject({"odd", {twinA, noId, twinB, numberId, blankPage("b")}});
     EXPECT_EQ(shownNames(), storeNames());
     // Both twins answer to the selected id.
     EXPECT_EQ(marked("selected"), (QStringList{"Twin 1", "Twin 2"}));

@@ -15,14 +15,6 @@
 namespace velmo::testing {
 namespace {
 
-Page page(const std::string& id, const std::string& templateId, const Json& extra = {}) {
-    Page p{{{"id", id}, {"templateId", templateId}, {"name", id}}};
-    if (extra.is_object())
-        for (const auto& [k, v] : extra.items())
-            p.set(k, v);
-    return p;
-}
-
 class Canvas : public EditorTest {
   protected:
     Project startProject() override {

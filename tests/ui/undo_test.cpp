@@ -32,14 +32,6 @@ inline void PrintTo(const ProjectState& s, std::ostream* os) {
 namespace velmo::testing {
 namespace {
 
-Page page(const std::string& id, const std::string& templateId, const Json& extra = {}) {
-    Page p{{{"id", id}, {"templateId", templateId}, {"name", id}}};
-    if (extra.is_object())
-        for (const auto& [k, v] : extra.items())
-            p.set(k, v);
-    return p;
-}
-
 QString caption(const QWidget* control) {
     for (const QLabel* l : control->findChildren<QLabel*>())
         if (ui::hasClass(l, "control-label")) return l->text();
