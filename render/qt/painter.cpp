@@ -178,6 +178,73 @@ constexpr double kMaxDashes = 10000;
 // Runs shorter than this are cheaper to draw one by one than to prepare stamps for.
 constexpr std::size_t kMinStampRun = 32;
 
+// Translucent lines are blended pixel by pixel, about ten times slower than opaque ones are
+// filled; a run of this many or more is drawn opaque into a layer that is blended once.
+constexpr std::size_t kMinLayerRun = 64;
+// The largest layer (32 MB): a screen's worth at twice the pixels. Page images at print
+// resolutions blend line by line instead of doubling their memory.
+constexpr double kMaxLayerPixels = 8e6;
+
+// Whether the lines are parallel and their strokes `widthPx` wide never cover the same
+// place: then blending the layer they make once shows what blending each would (but for
+// the antialiased fringe two neighbours may share).
+bool parallelAndApart(const std::vector<QLineF>& lines, double widthPx) {
+    const QLineF& first = lines.front();
+    const double length = first.length();
+    if (!(length > 0)) return false;
+    const double ux = first.dx() / length, uy = first.dy() / length;
+    std::vector<double> offsets;
+    offsets.reserve(lines.size());
+    for (const QLineF& l : lines) {
+        // How far the line strays sideways from the first one's direction over its length.
+        if (!(std::abs(l.dx() * uy - l.dy() * ux) <= 0.05)) return false;
+        offsets.push_back((l.x1() - first.x1()) * uy - (l.y1() - first.y1()) * ux);
+    }
+    std::sort(offsets.begin(), offsets.end());
+    for (std::size_t k = 1; k < offsets.size(); ++k)
+        if (!(offsets[k] - offsets[k - 1] > widthPx)) return false;
+    return true;
+}
+
+// Draws the lines with `pen` made opaque into a layer over the device pixels they reach
+// within `bound`, and blends the layer at the pen's opacity. False, drawing nothing, where
+// the painter's transform is more than a scale and a move or the layer would be too large.
+bool drawLayered(QPainter& painter, const std::vector<QLineF>& lines, QPen pen,
+                 const QRectF& bound) {
+    const QTransform device = painter.deviceTransform();
+    if (device.type() > QTransform::TxScale || !painter.device()) return false;
+    QRectF reach;
+    for (const QLineF& l : lines)
+        reach |= QRectF(l.p1(), l.p2()).normalized();
+    const double pad = pen.widthF() / 2 + 1;
+    QRectF logical = reach.adjusted(-pad, -pad, pad, pad) & bound;
+    if (painter.hasClipping()) logical &= painter.clipBoundingRect();
+    const QRect area = device.mapRect(logical).toAlignedRect();
+    if (area.isEmpty()) return true;
+    if (double(area.width()) * area.height() > kMaxLayerPixels) return false;
+    QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
+    if (layer.isNull()) return false;
+    layer.fill(Qt::transparent);
+    QColor color = pen.color();
+    const double opacity = color.alphaF();
+    color.setAlphaF(1);
+    pen.setColor(color);
+    {
+        QPainter p(&layer);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setTransform(device * QTransform::fromTranslate(-area.x(), -area.y()));
+        p.setPen(pen);
+        p.drawLines(lines.data(), static_cast<int>(lines.size()));
+    }
+    painter.save();
+    painter.setOpacity(painter.opacity() * opacity);
+    // Device pixels, so that the layer lands on them one to one.
+    painter.setTransform(device.inverted() * painter.worldTransform());
+    painter.drawImage(area.topLeft(), layer);
+    painter.restore();
+    return true;
+}
+
 }  // namespace
 
 double RasterCost::total() const {
@@ -288,10 +355,18 @@ bool paintElements(QPainter& painter, const std::vector<ResolvedElement>& elemen
                 else
                     lines.emplace_back(g[0] * scale, g[1] * scale, g[2] * scale, g[3] * scale);
             }
-            counted.stroked += lines.size();
-            painter.setPen(strokePen(first, scale));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawLines(lines.data(), static_cast<int>(lines.size()));
+            const QPen pen = strokePen(first, scale);
+            if (first.opacity < 1 && lines.size() >= kMinLayerRun && pen.style() != Qt::NoPen &&
+                parallelAndApart(lines, pen.widthF()) &&
+                drawLayered(painter, lines, pen,
+                            QRectF(visible.topLeft() * scale, visible.size() * scale))) {
+                counted.layered += lines.size();
+            } else {
+                counted.stroked += lines.size();
+                painter.setPen(pen);
+                painter.setBrush(Qt::NoBrush);
+                painter.drawLines(lines.data(), static_cast<int>(lines.size()));
+            }
         } else if (smallDiscs && toPixels && end - i >= kMinStampRun) {
             const DiscStamps stamps(first.geometry[2] * scale, toQColor(first.color));
             const QTransform device = painter.deviceTransform();

@@ -25,8 +25,10 @@ struct PaintStats {
     std::size_t stamped = 0;        // dots stamped from a pre-rendered disc
     std::size_t stroked = 0;        // lines stroked by the paint engine
     std::size_t oneByOne = 0;       // shapes drawn one call each
+    std::size_t layered = 0;        // translucent lines drawn opaque into a layer blended once
     PaintStats& operator+=(const PaintStats& o) {
         filledAsRects += o.filledAsRects;
+        layered += o.layered;
         stamped += o.stamped;
         stroked += o.stroked;
         oneByOne += o.oneByOne;

@@ -197,6 +197,61 @@ TEST(Painter, AxisAlignedLinesDrawTheSamePictureAsStrokes) {
     }
 }
 
+TEST(Painter, TranslucentParallelLinesThroughALayerLookAsIfStrokedOneByOne) {
+    // A slanted run as calligraphy pages have, and one whose lines cross.
+    std::vector<ResolvedElement> slanted, crossing;
+    for (int k = 0; k < 80; ++k) {
+        slanted.push_back(line(1 + k * 0.5, 2, 11 + k * 0.5, 40, {90, 120, 160}, 0.2, 0.22));
+        crossing.push_back(line(1 + k * 0.5, 2, 40 - k * 0.4, 40, {90, 120, 160}, 0.2, 0.22));
+    }
+    struct Case {
+        const char* name;
+        double dpr;
+        QRectF clip;  // in pixels of the image's own units; empty: none
+    };
+    const Case cases[] = {
+        {"on screen", 1, {}},
+        {"on a screen of twice the pixels", 2, {}},
+        {"clipped to a band", 1, QRectF(0, 40, 150, 50)},
+    };
+    const double scale = 3;
+    for (const Case& c : cases) {
+        for (const auto* run : {&slanted, &crossing}) {
+            const int size = static_cast<int>(55 * scale * c.dpr);
+            QImage painted = whiteImage(size, size), stroked = whiteImage(size, size);
+            painted.setDevicePixelRatio(c.dpr);
+            stroked.setDevicePixelRatio(c.dpr);
+            PaintStats stats;
+            {
+                QPainter p(&painted);
+                p.translate(0.3, 0.7);
+                if (!c.clip.isEmpty()) p.setClipRect(c.clip);
+                paintElements(p, *run, scale, QRectF(0, 0, 55, 55), &stats);
+            }
+            {
+                QPainter p(&stroked);
+                p.translate(0.3, 0.7);
+                if (!c.clip.isEmpty()) p.setClipRect(c.clip);
+                p.setRenderHint(QPainter::Antialiasing);
+                QPen pen(QColor(90, 120, 160, static_cast<int>(std::lround(0.22 * 255))));
+                pen.setWidthF(0.2 * scale);
+                pen.setCapStyle(Qt::FlatCap);
+                p.setPen(pen);
+                for (const auto& e : *run)
+                    p.drawLine(QLineF(e.geometry[0] * scale, e.geometry[1] * scale,
+                                      e.geometry[2] * scale, e.geometry[3] * scale));
+            }
+            // Crossing lines darken where they cross, so only parallel ones take the layer.
+            EXPECT_EQ(stats.layered, run == &slanted ? run->size() : 0u) << c.name;
+            if (run != &slanted) continue;
+            const Difference d = compare(painted, stroked);
+            EXPECT_LE(d.max, 6) << c.name;
+            EXPECT_LE(d.mean, 0.4) << c.name;
+            EXPECT_NEAR(ink(painted) / ink(stroked), 1, 0.03) << c.name;
+        }
+    }
+}
+
 TEST(Painter, ElementsReachingIntoTheVisibleAreaAreDrawn) {
     const double scale = 10;
     std::vector<ResolvedElement> elements = {
