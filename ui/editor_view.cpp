@@ -11,6 +11,7 @@
 #include "ui/page_settings_panel.hpp"
 #include "ui/preview_canvas.hpp"
 #include "ui/project_menu.hpp"
+#include "ui/library_service.hpp"
 #include "ui/template_library_panel.hpp"
 #include "ui/theme.hpp"
 #include "ui/thumbnails.hpp"
@@ -269,6 +270,7 @@ EditorView::EditorView(EditorServices services, QWidget* parent)
     setAccessibleName("Velmo Studio");
     setMinimumSize(960, 640);
     thumbnails_ = std::make_unique<ThumbnailCache>();
+    library_ = std::make_unique<LibraryService>(services_.library);
 
     content_ = new QWidget(this);
     setClasses(content_, "app");
@@ -535,9 +537,9 @@ void EditorView::refreshInspector() {
     }
     const Notify notify = [this](const QString& m) { this->notify(m); };
     if (showPage)
-        inspectorPanel_ = new PageSettingsPanel(store_, services_.library, notify, inspectorBody_);
+        inspectorPanel_ = new PageSettingsPanel(store_, *library_, notify, inspectorBody_);
     else if (showLibrary)
-        inspectorPanel_ = new TemplateLibraryPanel(store_, services_.library, *thumbnails_, notify,
+        inspectorPanel_ = new TemplateLibraryPanel(store_, *library_, *thumbnails_, notify,
                                                    inspectorBody_);
     inspectorShowsPage_ = showPage;
     if (inspectorPanel_) inspectorBody_->setWidget(inspectorPanel_);
@@ -746,6 +748,7 @@ void EditorView::waitForBackgroundWork() {
         QCoreApplication::sendPostedEvents();
     }
     thumbnails_->waitForAll();
+    library_->waitForIdle();
     if (autosave_) autosave_->flush();
     QCoreApplication::sendPostedEvents();
 }

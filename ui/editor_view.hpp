@@ -23,6 +23,7 @@ namespace velmo::ui {
 class Button;
 class PageList;
 class ProjectMenu;
+class LibraryService;
 class ThumbnailCache;
 class Toast;
 
@@ -89,6 +90,7 @@ class EditorView : public QWidget {
     ProjectStore& store_;
     Subscription subscription_;
     std::unique_ptr<ThumbnailCache> thumbnails_;
+    std::unique_ptr<LibraryService> library_;
     std::unique_ptr<BackgroundAutosave> autosave_;
 
     QWidget* content_ = nullptr;  // everything but the overlays

@@ -3,6 +3,7 @@
 #include "engine/palettes.hpp"
 #include "engine/text.hpp"
 #include "ui/button.hpp"
+#include "ui/library_service.hpp"
 #include "ui/param_panel.hpp"
 #include "ui/section.hpp"
 #include "ui/segmented_control.hpp"
@@ -42,8 +43,8 @@ std::string changeOf(const ParamSchema& param) {
 
 }  // namespace
 
-PageSettingsPanel::PageSettingsPanel(ProjectStore& store, UserTemplateLibrary& library,
-                                     Notify onnotify, QWidget* parent)
+PageSettingsPanel::PageSettingsPanel(ProjectStore& store, LibraryService& library, Notify onnotify,
+                                     QWidget* parent)
     : QWidget(parent), store_(store), library_(library), onnotify_(std::move(onnotify)) {
     setClasses(this, "page-settings");
     column_ = new QVBoxLayout(this);
@@ -226,10 +227,11 @@ bool PageSettingsPanel::namingFormOpen() const {
 void PageSettingsPanel::saveTemplate() {
     const Page* page = store_.selected();
     if (!page || blank(name_->text())) return;
-    const LibraryWrite written = library_.save(name_->text().toStdString(), *page);
+    // Said when the storage has taken it, or why not; the form closes at once.
+    library_.save(name_->text().toStdString(), *page, [notify = onnotify_](const LibraryWrite& w) {
+        notify(w.stored ? QString("Template saved") : "Template not stored: " + qs(w.error));
+    });
     closeNamingForm();
-    onnotify_(written.stored ? QString("Template saved")
-                             : "Template not stored: " + qs(written.error));
 }
 
 bool PageSettingsPanel::eventFilter(QObject* watched, QEvent* event) {

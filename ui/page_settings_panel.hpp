@@ -12,6 +12,7 @@ class QVBoxLayout;
 namespace velmo::ui {
 
 class Button;
+class LibraryService;
 class ParamPanel;
 class Section;
 class SegmentedControl;
@@ -22,7 +23,7 @@ class TemplatePicker;
 class PageSettingsPanel : public QWidget {
     Q_OBJECT
   public:
-    PageSettingsPanel(ProjectStore& store, UserTemplateLibrary& library, Notify onnotify,
+    PageSettingsPanel(ProjectStore& store, LibraryService& library, Notify onnotify,
                       QWidget* parent = nullptr);
     ~PageSettingsPanel() override;
 
@@ -44,7 +45,7 @@ class PageSettingsPanel : public QWidget {
     void saveTemplate();
 
     ProjectStore& store_;
-    UserTemplateLibrary& library_;
+    LibraryService& library_;
     Notify onnotify_;
     Subscription subscription_;
 

@@ -2,6 +2,7 @@
 
 #include "ui/choice_button.hpp"
 #include "ui/icons.hpp"
+#include "ui/library_service.hpp"
 #include "ui/section.hpp"
 #include "ui/theme.hpp"
 #include "ui/thumbnails.hpp"
@@ -181,7 +182,7 @@ LibraryCard* asCard(QAbstractButton* button) {
 
 }  // namespace
 
-TemplateLibraryPanel::TemplateLibraryPanel(ProjectStore& store, UserTemplateLibrary& library,
+TemplateLibraryPanel::TemplateLibraryPanel(ProjectStore& store, LibraryService& library,
                                            ThumbnailCache& thumbnails, Notify onnotify,
                                            QWidget* parent)
     : QWidget(parent),
@@ -316,9 +317,10 @@ void TemplateLibraryPanel::apply(const UserTemplate& record) {
 }
 
 void TemplateLibraryPanel::removeTemplate(const std::string& id) {
-    const LibraryWrite written = library_.remove(id);
-    onnotify_(written.stored ? QString("Template deleted")
-                             : "Template not deleted from storage: " + qs(written.error));
+    library_.remove(id, [notify = onnotify_](const LibraryWrite& w) {
+        notify(w.stored ? QString("Template deleted")
+                        : "Template not deleted from storage: " + qs(w.error));
+    });
 }
 
 }  // namespace velmo::ui

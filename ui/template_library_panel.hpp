@@ -15,12 +15,13 @@ class QVBoxLayout;
 
 namespace velmo::ui {
 
+class LibraryService;
 class ThumbnailCache;
 
 class TemplateLibraryPanel : public QWidget {
     Q_OBJECT
   public:
-    TemplateLibraryPanel(ProjectStore& store, UserTemplateLibrary& library,
+    TemplateLibraryPanel(ProjectStore& store, LibraryService& library,
                          ThumbnailCache& thumbnails, Notify onnotify, QWidget* parent = nullptr);
     ~TemplateLibraryPanel() override;
 
@@ -34,7 +35,7 @@ class TemplateLibraryPanel : public QWidget {
     void removeTemplate(const std::string& id);
 
     ProjectStore& store_;
-    UserTemplateLibrary& library_;
+    LibraryService& library_;
     ThumbnailCache& thumbnails_;
     Notify onnotify_;
     Subscription storeSubscription_, librarySubscription_;

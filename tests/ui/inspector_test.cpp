@@ -19,7 +19,9 @@
 #include <QLineEdit>
 
 #include <algorithm>
+#include <mutex>
 #include <set>
+#include <thread>
 
 namespace velmo::testing {
 namespace {
@@ -498,11 +500,13 @@ TEST_F(Inspector, TheNamingFormSavesAStyle) {
     QTest::keyClicks(field, "   ");
     EXPECT_FALSE(save->isEnabled());
     key(Qt::Key_Return);
+    settle();
     EXPECT_TRUE(field->isVisible());
     EXPECT_TRUE(library->items().empty());
 
     // Escape closes it without saving; opening again starts from the page's name.
     key(Qt::Key_Escape);
+    settle();
     EXPECT_FALSE(field->isVisible());
     EXPECT_TRUE(open->isVisible());
     EXPECT_TRUE(library->items().empty());
@@ -511,7 +515,19 @@ TEST_F(Inspector, TheNamingFormSavesAStyle) {
     field->clear();
     QTest::keyClicks(field, "  Warm dots  ");
     EXPECT_TRUE(save->isEnabled());
+    // The library changes on the thread that writes its storage, never the window's.
+    std::mutex mutex;
+    std::vector<std::thread::id> writers;
+    Subscription watching = library->subscribe([&] {
+        const std::lock_guard lock(mutex);
+        writers.push_back(std::this_thread::get_id());
+    });
     key(Qt::Key_Return);
+    EXPECT_FALSE(field->isVisible()) << "the form closes at once";
+    settle();
+    watching.reset();
+    ASSERT_EQ(writers.size(), 1u);
+    EXPECT_NE(writers[0], std::this_thread::get_id());
     ASSERT_EQ(library->items().size(), 1u);
     EXPECT_EQ(library->items()[0].name(), "Warm dots");
     EXPECT_EQ(library->items()[0].templateId(), "grid");
@@ -529,6 +545,7 @@ TEST_F(Inspector, TheNamingFormSavesAStyle) {
     click(open);
     field->setText("Second");
     click(save);
+    settle();
     openTemplatesTab();
     EXPECT_EQ(cardNames(), (QStringList{"Warm dots", "Second"}));
 }
@@ -623,6 +640,7 @@ TEST_F(Inspector, SavedStylesApplyAndDelete) {
         EXPECT_EQ(del->toolTip(), "Delete template");
         EXPECT_EQ(accessible(del)->text(QAccessible::Name), "Delete template");
         click(del);
+        settle();
         EXPECT_EQ(view->toastMessage(), "Template deleted");
         EXPECT_FALSE(libraryCard(name));
         EXPECT_EQ(page(), current);
@@ -643,11 +661,13 @@ TEST_F(Inspector, TheLibraryIsSharedWithOtherPrograms) {
     };
     library->save("Mine", page());
     openTemplatesTab();
+    settle();
     importStyle("Imported");
     EXPECT_EQ(cardNames(), QStringList{"Mine"});
     // Coming back to the window shows it.
     QEvent activate(QEvent::WindowActivate);
     QApplication::sendEvent(view.get(), &activate);
+    settle();
     EXPECT_EQ(cardNames(), (QStringList{"Mine", "Imported"}));
 
     // A save and a delete read the stored list afresh: nothing imported meanwhile is lost.
@@ -655,6 +675,7 @@ TEST_F(Inspector, TheLibraryIsSharedWithOtherPrograms) {
     EXPECT_TRUE(library->save("Mine too", page()).stored);
     importStyle("Third import");
     click(testing::find(libraryCard("Mine"), "tmpl-del"));
+    settle();
     EXPECT_EQ(cardNames(), (QStringList{"Imported", "Second import", "Mine too", "Third import"}));
     const auto storedNames = [&] {
         const UserTemplateLibrary outside(other);
@@ -667,8 +688,8 @@ TEST_F(Inspector, TheLibraryIsSharedWithOtherPrograms) {
     EXPECT_EQ(stored,
               (std::vector<std::string>{"Imported", "Second import", "Mine too", "Third import"}));
 
-    // While another program holds the storage, a save says so at once instead of claiming it
-    // was kept; the style stays listed and is stored with the next change that gets through.
+    // While another program holds the storage, a save says so instead of claiming it was
+    // kept; the style stays listed and is stored with the next change that gets through.
     view->setActiveTab(ui::EditorView::Tab::Page);
     {
         KvStore::Transaction holding(other);
@@ -679,9 +700,11 @@ TEST_F(Inspector, TheLibraryIsSharedWithOtherPrograms) {
                 click(b);
         find<QLineEdit>("tmpl-name-input")->setText("While locked");
         key(Qt::Key_Return);
+        settle();
         EXPECT_TRUE(view->toastMessage().startsWith("Template not stored: "))
             << view->toastMessage().toStdString();
-        EXPECT_TRUE(view->toastMessage().contains("another running copy")) << view->toastMessage().toStdString();
+        EXPECT_TRUE(view->toastMessage().contains("another running copy"))
+            << view->toastMessage().toStdString();
         EXPECT_EQ(library->items().back().name(), "While locked");
         library->reload();  // the window activated meanwhile: the style is not dropped
         EXPECT_EQ(library->items().back().name(), "While locked");
