@@ -69,8 +69,11 @@ std::optional<std::string> writeInPlace(const std::string& path, std::string_vie
 // An unnamed file in `folder` (nothing is left behind if the process dies while writing),
 // or, where the file system has no unnamed files, a named temporary one held by `name`.
 int openTemporary(const std::string& folder, TempName& name) {
-    const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-    if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
+    // An unnamed file is given its name through /proc, which a bare chroot may not have.
+    if (::access("/proc/self/fd", X_OK) == 0) {
+        const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
+    }
     // A short fixed prefix: the target's own name may already be as long as names can be.
     std::string pattern = folder + "/.velmo-XXXXXX";
     const int named = ::mkostemp(pattern.data(), O_CLOEXEC);

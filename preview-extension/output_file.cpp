@@ -103,8 +103,11 @@ std::optional<std::string> writeInPlace(const std::string& path, std::string_vie
 // An unnamed file in `folder`, or where the file system has none, a named one held by
 // `name`. Short fixed names: the target's own name may be as long as names can be.
 int openTemporary(const std::string& folder, TemporaryName& name) {
-    const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-    if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
+    // An unnamed file is given its name through /proc, which a bare chroot may not have.
+    if (::access("/proc/self/fd", X_OK) == 0) {
+        const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
+    }
     std::string pattern = folder + "/.preview-XXXXXX";
     const int named = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (named >= 0) name.hold(std::move(pattern));

@@ -9,6 +9,8 @@
 #include <optional>
 #include <sstream>
 
+#include <unistd.h>
+
 namespace velmo {
 namespace {
 
@@ -243,6 +245,22 @@ TEST(CommandLine, AFailedWriteLeavesNoFile) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err,
               "velmo: " + (dir / "missing/n.vlmo") + ": No such file or directory (os error 2)\n");
+}
+
+// A bare chroot has no /proc, through which an unnamed temporary file would get its name.
+TEST(CommandLine, WritesWhereThereIsNoProc) {
+    if (::geteuid() != 0) GTEST_SKIP() << "hiding /proc takes root";
+    TempDir dir;
+    const std::string out = dir / "n.vlmo";
+    const auto r =
+        runProcess("/usr/bin/unshare", {"--mount", "--propagation", "private", "sh", "-c",
+                                        "mount -t tmpfs none /proc || exit 77; "
+                                        "exec \"$0\" new --preset blank -o \"$1\"",
+                                        VELMO_BIN, out});
+    if (r.status == 77 || r.err.find("unshare") != std::string::npos)
+        GTEST_SKIP() << "/proc cannot be hidden here: " << r.err;
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(readFile(out).find("\"pages\""), std::string::npos);
 }
 
 TEST(CommandLine, HelpAndVersion) {
