@@ -13,6 +13,7 @@
 #include "support/temp_dir.hpp"
 
 #include <QApplication>
+#include <QLabel>
 #include <QTest>
 #include <QWidget>
 
@@ -38,6 +39,13 @@ inline Page page(const std::string& id, const std::string& templateId, const Jso
         for (const auto& [k, v] : extra.items())
             p.set(k, v);
     return p;
+}
+
+// The caption of an inspector control.
+inline QString caption(const QWidget* control) {
+    for (const QLabel* l : control->findChildren<QLabel*>())
+        if (ui::hasClass(l, "control-label")) return l->text();
+    return {};
 }
 
 // The save dialog answers with `chosen` (nothing: cancelled); files are written for real.

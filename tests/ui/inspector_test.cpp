@@ -26,12 +26,6 @@
 namespace velmo::testing {
 namespace {
 
-QString caption(const QWidget* control) {
-    for (const QLabel* l : control->findChildren<QLabel*>())
-        if (ui::hasClass(l, "control-label")) return l->text();
-    return {};
-}
-
 QAccessibleInterface* accessible(QWidget* w) {
     return QAccessible::queryAccessibleInterface(w);
 }

@@ -32,12 +32,6 @@ inline void PrintTo(const ProjectState& s, std::ostream* os) {
 namespace velmo::testing {
 namespace {
 
-QString caption(const QWidget* control) {
-    for (const QLabel* l : control->findChildren<QLabel*>())
-        if (ui::hasClass(l, "control-label")) return l->text();
-    return {};
-}
-
 class Undo : public EditorTest {
   protected:
     Project startProject() override {
