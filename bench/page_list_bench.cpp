@@ -15,18 +15,18 @@ namespace {
 
 Editor* editor = nullptr;
 
-// Opening the project in a shown editor, as Open does: the page list, the toolbars and
-// the rest repaint, then the thumbnails of the cards in view arrive.
-void BM_Open200Densest(benchmark::State& state) {
-    const Project project{"dense", densestPages(200)};
+// Each iteration: `prepare` (not timed), then `change`, timed to the next painted frame;
+// counters: the interface thread's CPU for that frame, and the time until the thumbnails
+// it asked for are shown.
+template <typename Prepare, typename Change>
+void measureFrames(benchmark::State& state, Prepare prepare, Change change) {
     double thumbnails = 0, frameCpu = 0;
     for (auto _ : state) {
-        editor->store().loadProject(startupProject(std::nullopt));
-        editor->settle();
+        prepare();
         QElapsedTimer t;
         t.start();
         const double cpu0 = threadCpuMs();
-        editor->store().loadProject(project);
+        change();
         editor->untilPainted();
         const double frame = t.nsecsElapsed() / 1e6;
         frameCpu += threadCpuMs() - cpu0;
@@ -38,6 +38,19 @@ void BM_Open200Densest(benchmark::State& state) {
         benchmark::Counter(thumbnails, benchmark::Counter::kAvgIterations);
     state.counters["frame_cpu_ms"] =
         benchmark::Counter(frameCpu, benchmark::Counter::kAvgIterations);
+}
+
+// Opening the project in a shown editor, as Open does: the page list, the toolbars and
+// the rest repaint, then the thumbnails of the cards in view arrive.
+void BM_Open200Densest(benchmark::State& state) {
+    const Project project{"dense", densestPages(200)};
+    measureFrames(
+        state,
+        [] {
+            editor->store().loadProject(startupProject(std::nullopt));
+            editor->settle();
+        },
+        [&] { editor->store().loadProject(project); });
 }
 BENCHMARK(BM_Open200Densest)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -52,27 +65,15 @@ void BM_ScrollPageList(benchmark::State& state) {
         return;
     }
     QScrollBar* bar = list->verticalScrollBar();
-    double thumbnails = 0, frameCpu = 0;
-    for (auto _ : state) {
-        if (bar->value() >= bar->maximum()) {
-            bar->setValue(0);
-            editor->settle();
-        }
-        QElapsedTimer t;
-        t.start();
-        const double cpu0 = threadCpuMs();
-        bar->setValue(bar->value() + bar->pageStep());
-        editor->untilPainted();
-        const double frame = t.nsecsElapsed() / 1e6;
-        frameCpu += threadCpuMs() - cpu0;
-        editor->untilThumbnailsShown();
-        thumbnails += t.nsecsElapsed() / 1e6;
-        state.SetIterationTime(frame / 1e3);
-    }
-    state.counters["thumbnails_shown_ms"] =
-        benchmark::Counter(thumbnails, benchmark::Counter::kAvgIterations);
-    state.counters["frame_cpu_ms"] =
-        benchmark::Counter(frameCpu, benchmark::Counter::kAvgIterations);
+    measureFrames(
+        state,
+        [&] {
+            if (bar->value() >= bar->maximum()) {
+                bar->setValue(0);
+                editor->settle();
+            }
+        },
+        [&] { bar->setValue(bar->value() + bar->pageStep()); });
     state.counters["scroll_range_px"] = bar->maximum();
 }
 BENCHMARK(BM_ScrollPageList)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
@@ -81,24 +82,9 @@ BENCHMARK(BM_ScrollPageList)->UseManualTime()->Unit(benchmark::kMillisecond)->It
 void BM_ChangeOnePage(benchmark::State& state) {
     editor->store().loadProject({"dense", densestPages(200)});
     editor->settle();
-    double thumbnails = 0, frameCpu = 0;
     int step = 0;
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        const double cpu0 = threadCpuMs();
-        editor->store().setParam("dotSize", 0.3 + 0.01 * (++step % 20));
-        editor->untilPainted();
-        const double frame = t.nsecsElapsed() / 1e6;
-        frameCpu += threadCpuMs() - cpu0;
-        editor->untilThumbnailsShown();
-        thumbnails += t.nsecsElapsed() / 1e6;
-        state.SetIterationTime(frame / 1e3);
-    }
-    state.counters["thumbnails_shown_ms"] =
-        benchmark::Counter(thumbnails, benchmark::Counter::kAvgIterations);
-    state.counters["frame_cpu_ms"] =
-        benchmark::Counter(frameCpu, benchmark::Counter::kAvgIterations);
+    measureFrames(
+        state, [] {}, [&] { editor->store().setParam("dotSize", 0.3 + 0.01 * (++step % 20)); });
 }
 BENCHMARK(BM_ChangeOnePage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
