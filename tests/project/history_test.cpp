@@ -2,6 +2,8 @@
 
 #include "engine/presets.hpp"
 
+#include "support/pages.hpp"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,10 +12,7 @@ namespace velmo {
 namespace {
 
 Page named(const std::string& id, const Json& extra = Json::object()) {
-    Page p{{{"id", id}, {"templateId", "dots"}, {"name", id}}};
-    for (const auto& [k, v] : extra.items())
-        p.set(k, v);
-    return p;
+    return testing::page(id, "dots", extra);
 }
 
 struct Fixture {

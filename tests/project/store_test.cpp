@@ -1,5 +1,7 @@
 #include "project/store.hpp"
 
+#include "support/pages.hpp"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,10 +11,7 @@ namespace velmo {
 namespace {
 
 Page named(const std::string& id, const Json& extra = Json::object()) {
-    Page p{{{"id", id}, {"templateId", "dots"}, {"name", id}}};
-    for (const auto& [k, v] : extra.items())
-        p.set(k, v);
-    return p;
+    return testing::page(id, "dots", extra);
 }
 
 std::vector<std::string> ids(const ProjectStore& s) {

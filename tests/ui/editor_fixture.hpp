@@ -9,6 +9,7 @@
 #include "ui/editor_view.hpp"
 #include "ui/theme.hpp"
 
+#include "support/pages.hpp"
 #include "support/scoped_env.hpp"
 #include "support/temp_dir.hpp"
 
@@ -31,15 +32,6 @@ inline void PrintTo(const QString& s, std::ostream* os) {
 }
 
 namespace velmo::testing {
-
-// A page named by its id, with the template's defaults unless `extra` sets members.
-inline Page page(const std::string& id, const std::string& templateId, const Json& extra = {}) {
-    Page p{{{"id", id}, {"templateId", templateId}, {"name", id}}};
-    if (extra.is_object())
-        for (const auto& [k, v] : extra.items())
-            p.set(k, v);
-    return p;
-}
 
 // The caption of an inspector control.
 inline QString caption(const QWidget* control) {
