@@ -98,18 +98,21 @@ class Editor {
     explicit Editor(Project project = startupProject(std::nullopt))
         : storage_(databasePath()),
           library_(storage_),
-          store_(std::move(project)),
-          history_(store_),
-          view_(ui::EditorServices{store_, history_, library_, host_,
-                                   [] { return std::optional<std::string>(); },
-                                   [db = databasePath()] { return KvStore(db); }}) {
+          document_(std::move(project),
+                    ui::DocumentServices{host_,
+                                         [] { return std::optional<std::string>(); },
+                                         [db = databasePath()] { return KvStore(db); },
+                                         library_,
+                                         {}}),
+          view_(document_) {
         view_.resize(1280, 860);
         view_.show();
         settle();
     }
     ~Editor() { view_.waitForBackgroundWork(); }
 
-    ProjectStore& store() { return store_; }
+    ProjectStore& store() { return document_.rawStore(); }
+    ui::EditorDocument& document() { return document_; }
     ui::EditorView& view() { return view_; }
     QScrollArea* list() { return view_.findChild<QScrollArea*>("pages-list"); }
 
@@ -141,7 +144,7 @@ class Editor {
                 n += !w->isHidden();
             return n;
         };
-        for (int i = 0; i < 1000 && cards() < store_.pages().size(); ++i)
+        for (int i = 0; i < 1000 && cards() < document_.store().pages().size(); ++i)
             QApplication::processEvents();
         untilThumbnailsShown();
     }
@@ -158,9 +161,8 @@ class Editor {
     QTemporaryDir dir_;
     KvStore storage_;
     UserTemplateLibrary library_;
-    ProjectStore store_;
-    History history_;
     NullHost host_;
+    ui::EditorDocument document_;
     ui::EditorView view_;
     PaintWatch watch_;
 };

@@ -35,25 +35,6 @@ double parseDpi(const std::string& text) {
 }
 
 // The save flow with the output path in place of the dialog.
-class OutputPathHost : public HostBridge {
-  public:
-    explicit OutputPathHost(std::string path) : path_(std::move(path)) {}
-    std::optional<std::string> saveDialog(const std::string&,
-                                          const std::vector<FileFilter>&) override {
-        return path_;
-    }
-    std::optional<std::string> write_file_bytes(const std::string& path,
-                                                const std::string& contents) override {
-        wrote_ = true;
-        return velmo::write_file_bytes(path, contents);
-    }
-    bool wrote() const { return wrote_; }
-
-  private:
-    std::string path_;
-    bool wrote_ = false;
-};
-
 }  // namespace
 
 int cmdExport(const CommandArgs& args, std::ostream&, std::ostream& err) {
@@ -75,11 +56,9 @@ int cmdExport(const CommandArgs& args, std::ostream&, std::ostream& err) {
     if (!project) return kExitRefused;
 
     if (ext == "pdf") {
-        OutputPathHost host(*outPath);
-        const PdfExportResult result = exportPdf(host, project->pages, project->filename);
-        if (result.saved) return kExitOk;
-        return refuse(err, host.wrote() ? *outPath : path,
-                      result.error.value_or("nothing was written"));
+        PdfOutput document = pdfDocument(project->pages);
+        if (!document.bytes) return refuse(err, path, document.error);
+        return writeOutput(*outPath, *document.bytes, err) ? kExitOk : kExitRefused;
     }
 
     if (static_cast<std::size_t>(pageNumber) > project->pages.size())

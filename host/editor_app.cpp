@@ -6,7 +6,9 @@
 #include "host/single_instance.hpp"
 #include "project/autosave.hpp"
 #include "project/kv_store.hpp"
+#include "project/recent_files.hpp"
 #include "project/template_library.hpp"
+#include "ui/editor_document.hpp"
 #include "ui/editor_view.hpp"
 #include "ui/icons.hpp"
 #include "ui/theme.hpp"
@@ -21,10 +23,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <optional>
 
 namespace velmo {
 
 namespace {
+
+// How long quitting waits for the storage to take the last changes.
+constexpr int kShutdownMs = 5000;
 
 [[noreturn]] void failed(const QString& reason) {
     const QString line = reason.section('\n', 0, 0).trimmed();
@@ -87,12 +93,22 @@ class DesktopHost : public HostBridge {
             patterns << QStringLiteral("%1 (%2)").arg(QString::fromStdString(f.name),
                                                       globs.join(' '));
         }
-        const QString start = folder_ + "/" + QString::fromStdString(defaultPath);
-        const QString path = QFileDialog::getSaveFileName(QApplication::activeWindow(), "Save",
-                                                          start, patterns.join(";;"));
-        if (path.isEmpty()) return std::nullopt;
+        // A bare name goes into the last folder used; a whole path (the file being saved
+        // again under another name) is taken as it is.
+        const QString suggested = QFile::decodeName(defaultPath.c_str());
+        const QString start = suggested.startsWith('/') ? suggested : folder_ + "/" + suggested;
+        QFileDialog dialog(QApplication::activeWindow(), "Save", start, patterns.join(";;"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        // A name typed without its extension gets it before the dialog asks about
+        // replacing a file, so that the question is about the file that is written.
+        if (!filters.empty() && !filters.front().extensions.empty())
+            dialog.setDefaultSuffix(QString::fromStdString(filters.front().extensions.front()));
+        dialog.selectFile(start);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return std::nullopt;
+        const QString path = dialog.selectedFiles().front();
         folder_ = QFileInfo(path).absolutePath();
-        return path.toStdString();
+        return std::string(QFile::encodeName(path).constData());
     }
     std::optional<std::string> write_file_bytes(const std::string& path,
                                                 const std::string& contents) override {
@@ -104,7 +120,11 @@ class DesktopHost : public HostBridge {
                                          "Velmo Studio projects (*.vlmo *.json);;All files (*)");
         if (path.isEmpty()) return std::nullopt;
         folder_ = QFileInfo(path).absolutePath();
-        return path.toStdString();
+        return std::string(QFile::encodeName(path).constData());
+    }
+    // The dialogs start where the last file was opened or saved.
+    void startIn(const std::string& file) {
+        if (!file.empty()) folder_ = QFileInfo(QFile::decodeName(file.c_str())).absolutePath();
     }
 
   private:
@@ -158,8 +178,8 @@ int runEditor(int argc, char** argv, const std::string& open,
         // the storage.
         const QString file =
             open.empty() ? QString() : QFileInfo(QString::fromStdString(open)).absoluteFilePath();
-        SingleInstance instance(editorSocketPath());
-        switch (instance.start(file)) {
+        std::optional<SingleInstance> instance(std::in_place, editorSocketPath());
+        switch (instance->start(file)) {
             case SingleInstance::Outcome::HandedOver:
                 return 0;
             case SingleInstance::Outcome::NoAnswer:
@@ -174,34 +194,40 @@ int runEditor(int argc, char** argv, const std::string& open,
 
         KvStore storage = KvStore::openDefault();
         AutosaveRead autosaved = readAutosaveAtStartup(storage);
-        ProjectStore store(startupProject(std::move(autosaved.project)));
-        History history(store);
         UserTemplateLibrary library(storage);
+        const StorageNotice libraryNotice = library.notice();
         DesktopHost host;
-        ui::EditorServices services{store,
-                                    history,
-                                    library,
-                                    host,
-                                    [&host] { return host.chooseProjectFile(); },
-                                    [] { return KvStore::openDefault(); }};
-        auto* editor = new ui::EditorView(services);
+        std::vector<std::string> recent = readRecentFiles(storage);
+        if (!recent.empty()) host.startIn(recent.front());
+        ui::EditorDocument document(
+            startupProject(std::move(autosaved.project)),
+            {host, [&host] { return host.chooseProjectFile(); },
+             [] { return KvStore::openDefault(); }, library, std::move(recent)});
+        auto* editor = new ui::EditorView(document);
         MainWindow window(editor);
         if (shown) {
             // The first frame is on screen once the first paint has been flushed.
             auto* watcher = new FirstPaint(editor, [&window, shown] { shown(window); });
             (void)watcher;
         }
-        presentEditor(window, file, &instance);
+        presentEditor(window, file, &*instance);
         // What could not be read at start was kept aside; the person hears of it once.
         QStringList notices;
         for (const StorageNotice* n :
-             std::initializer_list<const StorageNotice*>{&autosaved.notice, &library.notice()})
+             std::initializer_list<const StorageNotice*>{&autosaved.notice, &libraryNotice})
             if (!n->problem.empty()) notices << storageNoticeText(*n);
         if (!notices.isEmpty()) editor->warn(notices.join("  \u00B7  "));
         const int status = app.exec();
-        // Files being written and the last autosave finish before the program ends.
-        editor->waitForBackgroundWork();
-        return status;
+        // The last autosave and saved styles are written, within a bound.
+        const QString unkept = document.shutdown(kShutdownMs);
+        if (!unkept.isEmpty())
+            std::fprintf(stderr, "velmo: %s\n", unkept.toLocal8Bit().constData());
+        // Nothing else is waited for: pictures being drawn, a document being built, a file
+        // still being written to a pipe or a mount that does not answer. The socket and the
+        // lock are given back first, so that the next start finds no editor.
+        instance.reset();
+        std::fflush(nullptr);
+        ::_exit(status);
     } catch (const std::bad_alloc&) {
         failed("out of memory");
     } catch (const std::exception& e) {

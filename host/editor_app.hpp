@@ -12,9 +12,10 @@ inline constexpr int kExitAppFailed = 101;
 
 class MainWindow;
 
-// Runs the editor until it quits, with the project file `open` loaded when one is given.
-// Returns the process's exit status. `shown` is called once the window has painted its
-// first frame (benchmarks).
+// Runs the editor until it quits, with the project file `open` loaded when one is given,
+// then ends the process with the exit status once the storage has the last changes (it
+// returns only the status of a start that handed its file to the running editor). `shown` is called
+// once the window has painted its first frame (benchmarks).
 int runEditor(int argc, char** argv, const std::string& open = {},
               std::function<void(MainWindow&)> shown = {});
 

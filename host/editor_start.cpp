@@ -11,13 +11,16 @@ namespace velmo {
 
 void presentEditor(MainWindow& window, const QString& file, SingleInstance* instance) {
     window.show();
-    if (!file.isEmpty()) window.editor()->openFile(file);
+    if (!file.isEmpty())
+        window.editor()->document().openFile(QFile::encodeName(file).toStdString());
     if (!instance) return;
-    QObject::connect(instance, &SingleInstance::activationRequested, &window,
-                     [&window](const QString& requested) {
-                         bringToFront(&window);
-                         if (!requested.isEmpty()) window.editor()->openFile(requested);
-                     });
+    QObject::connect(
+        instance, &SingleInstance::activationRequested, &window,
+        [&window](const QString& requested) {
+            bringToFront(&window);
+            if (!requested.isEmpty())
+                window.editor()->document().openFile(QFile::encodeName(requested).toStdString());
+        });
 }
 
 QString editorSocketPath() {

@@ -1,49 +1,42 @@
 #include "host/main_window.hpp"
 
+#include "ui/display_text.hpp"
+#include "ui/editor_actions.hpp"
 #include "ui/editor_view.hpp"
 #include "ui/icons.hpp"
 #include "ui/theme.hpp"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDialog>
-#include <QHBoxLayout>
+#include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTextEdit>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace velmo {
 
-namespace {
-
-// The Edit menu acts on the focused text field; elsewhere it does nothing.
-template <typename Act>
-void onFocusedText(Act act) {
-    // Typing in a field is the field's to undo.
-    QWidget* focus = QApplication::focusWidget();
-    if (auto* line = qobject_cast<QLineEdit*>(focus)) return act(line);
-    if (auto* text = qobject_cast<QTextEdit*>(focus)) return act(text);
-    if (auto* plain = qobject_cast<QPlainTextEdit*>(focus)) return act(plain);
-}
-
-}  // namespace
-
 MainWindow::MainWindow(ui::EditorView* editor) : editor_(editor) {
-    setWindowTitle("Velmo Studio");
     setWindowIcon(ui::applicationIcon());
     setCentralWidget(editor_);
     buildMenus();
     const int menu = menuBar()->sizeHint().height();
     setMinimumSize(kMinimumInnerSize + QSize(0, menu));
     resize(kInnerSize + QSize(0, menu));
+    connect(&editor_->document(), &ui::EditorDocument::fileChanged, this, &MainWindow::updateTitle);
+    updateTitle();
 }
 
 void MainWindow::buildMenus() {
-    QMenu* app = menuBar()->addMenu("Velmo Studio");
+    ui::EditorActions& actions = editor_->actions();
+    const auto a = [&actions](const char* id) { return actions.action(id); };
+
+    QMenu* app = menuBar()->addMenu(tr("Velmo &Studio"));
     QAction* about = app->addAction("Velmo Studio");
     about->setMenuRole(QAction::AboutRole);
     about->setData("about");
@@ -55,99 +48,56 @@ void MainWindow::buildMenus() {
     quit->setData("quit");
     connect(quit, &QAction::triggered, this, &QWidget::close);
 
-    QMenu* file = menuBar()->addMenu("File");
-    const struct {
-        const char* id;
-        const char* text;
-        QKeySequence keys;
-    } items[] = {
-        {"new", "New project", QKeySequence("Ctrl+N")},
-        {"open", "Open\u2026", QKeySequence("Ctrl+O")},
-        {nullptr, nullptr, {}},
-        {"save", "Save project", QKeySequence("Ctrl+S")},
-        {"export", "Export PDF\u2026", QKeySequence("Ctrl+E")},
-    };
-    for (const auto& item : items) {
-        if (!item.id) {
-            file->addSeparator();
-            continue;
-        }
-        QAction* action = file->addAction(QString::fromUtf8(item.text));
-        action->setData(QString(item.id));
-        action->setShortcut(item.keys);
-        connect(action, &QAction::triggered, this,
-                [this, action] { menuEvent(action->data().toString()); });
-    }
+    QMenu* file = menuBar()->addMenu(tr("&File"));
+    file->addAction(a("new"));
+    file->addAction(a("open"));
+    file->addMenu(actions.recentMenu());
+    file->addSeparator();
+    file->addAction(a("save"));
+    file->addAction(a("save-as"));
+    file->addAction(a("export"));
 
-    QMenu* edit = menuBar()->addMenu("Edit");
-    const auto add = [&](const QString& text, QKeySequence::StandardKey keys, const char* id,
-                         auto act) {
-        QAction* action = edit->addAction(text);
-        action->setShortcut(keys);
-        action->setData(QString(id));
-        connect(action, &QAction::triggered, this, [act] { onFocusedText(act); });
-    };
-    undo_ = edit->addAction(tr("&Undo"));
-    undo_->setShortcut(QKeySequence::Undo);
-    undo_->setData(QString("undo"));
-    connect(undo_, &QAction::triggered, this, &MainWindow::undo);
-    redo_ = edit->addAction(tr("&Redo"));
-    QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
-    for (const QKeySequence& k : {QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")})
-        if (!redoKeys.contains(k)) redoKeys << k;
-    redo_->setShortcuts(redoKeys);
-    redo_->setData(QString("redo"));
-    connect(redo_, &QAction::triggered, this, &MainWindow::redo);
+    QMenu* edit = menuBar()->addMenu(tr("&Edit"));
+    edit->addAction(a("undo"));
+    edit->addAction(a("redo"));
     edit->addSeparator();
-    add(tr("Cu&t"), QKeySequence::Cut, "cut", [](auto* w) { w->cut(); });
-    add(tr("&Copy"), QKeySequence::Copy, "copy", [](auto* w) { w->copy(); });
-    add(tr("&Paste"), QKeySequence::Paste, "paste", [](auto* w) { w->paste(); });
-    add(tr("Select &All"), QKeySequence::SelectAll, "select-all", [](auto* w) { w->selectAll(); });
+    for (const char* id : {"cut", "copy", "paste", "select-all"})
+        edit->addAction(a(id));
+    // The items say what they would undo, as they are when the menu opens.
+    connect(edit, &QMenu::aboutToShow, &actions, &ui::EditorActions::update);
 
-    // The items say what they would undo or redo, and follow the focus and the history.
-    historySubscription_ = editor_->history().subscribe([this] { updateUndoItems(); });
-    connect(qApp, &QApplication::focusChanged, this, [this] { updateUndoItems(); });
-    connect(edit, &QMenu::aboutToShow, this, [this] { updateUndoItems(); });
-    updateUndoItems();
+    QMenu* page = menuBar()->addMenu(tr("&Page"));
+    for (const char* id : {"add-page", "duplicate", "delete"})
+        page->addAction(a(id));
+    page->addSeparator();
+    for (const char* id : {"move-up", "move-down"})
+        page->addAction(a(id));
+    page->addSeparator();
+    for (const char* id : {"previous", "next"})
+        page->addAction(a(id));
+
+    QMenu* view = menuBar()->addMenu(tr("&View"));
+    for (const char* id : {"zoom-in", "zoom-out", "fit", "actual-size"})
+        view->addAction(a(id));
+
+    // F10 opens the menu bar, as on the other desktop programs.
+    auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(f10, &QShortcut::activated, this, [this] {
+        const QList<QAction*> menus = menuBar()->actions();
+        if (menus.isEmpty()) return;
+        menuBar()->setFocus(Qt::ShortcutFocusReason);
+        menuBar()->setActiveAction(menus.front());
+    });
 }
 
-namespace {
-
-QWidget* focusedTextField() {
-    QWidget* focus = QApplication::focusWidget();
-    if (qobject_cast<QLineEdit*>(focus) || qobject_cast<QTextEdit*>(focus) ||
-        qobject_cast<QPlainTextEdit*>(focus))
-        return focus;
-    return nullptr;
-}
-
-}  // namespace
-
-void MainWindow::undo() {
-    if (focusedTextField()) return onFocusedText([](auto* w) { w->undo(); });
-    editor_->history().undo();
-}
-
-void MainWindow::redo() {
-    if (focusedTextField()) return onFocusedText([](auto* w) { w->redo(); });
-    editor_->history().redo();
-}
-
-void MainWindow::updateUndoItems() {
-    if (focusedTextField()) {
-        undo_->setText(tr("&Undo"));
-        redo_->setText(tr("&Redo"));
-        undo_->setEnabled(true);
-        redo_->setEnabled(true);
-        return;
-    }
-    const History& h = editor_->history();
-    undo_->setText(h.canUndo() ? tr("&Undo %1").arg(QString::fromStdString(h.undoLabel()))
-                               : tr("&Undo"));
-    redo_->setText(h.canRedo() ? tr("&Redo %1").arg(QString::fromStdString(h.redoLabel()))
-                               : tr("&Redo"));
-    undo_->setEnabled(h.canUndo());
-    redo_->setEnabled(h.canRedo());
+void MainWindow::updateTitle() {
+    const ui::EditorDocument& document = editor_->document();
+    const auto& path = document.path();
+    const QString name = path ? QFileInfo(QString::fromLocal8Bit(*path)).fileName()
+                              : QString::fromStdString(document.store().filename()) + ".vlmo";
+    // "[*]" is where the window shows that the project has changes not in its file.
+    setWindowTitle(ui::displayText(name, ui::kShortText) + "[*] \u2014 Velmo Studio");
+    setWindowModified(document.isModified());
 }
 
 QAction* MainWindow::fileAction(const QString& id) const {
@@ -159,9 +109,22 @@ QAction* MainWindow::fileAction(const QString& id) const {
 }
 
 void MainWindow::menuEvent(const QString& id) {
-    if (id == QLatin1String("new") || id == QLatin1String("open") || id == QLatin1String("save") ||
-        id == QLatin1String("export"))
-        editor_->menuAction(id);
+    editor_->menuAction(id);
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    // With no widget focused the window has the keys, as the page list would.
+    if (!QApplication::focusWidget() && event->modifiers() == Qt::NoModifier &&
+        editor_->actions().pageKey(QKeySequence(event->key())))
+        return event->accept();
+    QMainWindow::keyPressEvent(event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    // A dialog of the editor closes first; the window then goes at once. What is still
+    // pending is finished or given up by the program's shutdown, within a bounded time.
+    if (editor_->newProjectOpen()) editor_->closeNewProject();
+    event->accept();
 }
 
 void MainWindow::showAbout() {

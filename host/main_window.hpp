@@ -1,7 +1,5 @@
 #pragma once
-// The application's one window: the editor under the menu bar.
-
-#include "project/observers.hpp"
+// The application's one window: the editor under the menu bar, titled by its file.
 
 #include <QMainWindow>
 
@@ -21,7 +19,8 @@ class MainWindow : public QMainWindow {
     explicit MainWindow(ui::EditorView* editor);
 
     ui::EditorView* editor() const { return editor_; }
-    // The File menu's item with this id ("new", "open", "save", "export"), for tests.
+    // The menu item with this id ("new", "open", "save", "export", "about", "quit" …), for
+    // tests.
     QAction* fileAction(const QString& id) const;
 
     // What the menu bar does with an activated item's id: the four File ids reach the
@@ -30,18 +29,15 @@ class MainWindow : public QMainWindow {
 
     void showAbout();
 
-    // Edit ▸ Undo and Redo: the focused text field's own, or else the project's last step.
-    void undo();
-    void redo();
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void buildMenus();
-    void updateUndoItems();
+    void updateTitle();
 
     ui::EditorView* editor_;
-    QAction* undo_ = nullptr;
-    QAction* redo_ = nullptr;
-    Subscription historySubscription_;
 };
 
 }  // namespace velmo

@@ -37,7 +37,7 @@ class History {
     std::size_t redoSteps() const { return redo_.size(); }
 
     // Observers hear when what undo or redo would do has changed.
-    [[nodiscard]] Subscription subscribe(std::function<void()> observer) {
+    [[nodiscard]] Subscription subscribe(std::function<void()> observer) const {
         return observers_.subscribe(std::move(observer));
     }
 
@@ -56,7 +56,7 @@ class History {
     ProjectState current_;  // the project as it was after the last change
     std::deque<Entry> undo_, redo_;
     bool restoring_ = false;
-    ObserverList<> observers_;
+    mutable ObserverList<> observers_;
     Subscription subscription_;
 };
 

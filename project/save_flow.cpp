@@ -21,17 +21,6 @@ SaveResult savedAs(const std::string& path) {
     return result;
 }
 
-SaveResult saveBytes(HostBridge& host, const SaveRequest& request) {
-    const auto path = askSavePath(host, request);
-    if (!path) return {};
-    if (auto error = host.write_file_bytes(*path, request.data)) {
-        SaveResult result;
-        result.error = std::move(error);
-        return result;
-    }
-    return savedAs(*path);
-}
-
 SaveRequest projectSaveRequest(const std::string& projectName, const std::vector<Page>& pages) {
     SaveRequest request;
     request.suggestedName = (projectName.empty() ? "project" : projectName) + ".vlmo";
@@ -41,9 +30,13 @@ SaveRequest projectSaveRequest(const std::string& projectName, const std::vector
     return request;
 }
 
-SaveResult saveProject(HostBridge& host, const std::string& projectName,
-                       const std::vector<Page>& pages) {
-    return saveBytes(host, projectSaveRequest(projectName, pages));
+SaveRequest pdfSaveRequest(const std::string& projectName, std::string bytes) {
+    SaveRequest request;
+    request.suggestedName = (projectName.empty() ? "project" : projectName) + ".pdf";
+    request.data = std::move(bytes);
+    request.mime = "application/pdf";
+    request.extensions = {"pdf"};
+    return request;
 }
 
 void takeSavedName(ProjectStore& store, const SaveResult& result) {

@@ -1,5 +1,7 @@
 #pragma once
-// Saving bytes through the host: its save dialog, then its file writer.
+// The pieces of saving through the host: the request a project or a PDF makes, the host's
+// save dialog, and what a written path means for the project's name. The editor's document
+// runs them as one flow (the dialog here, the writing on a thread of its own).
 
 #include "project/page.hpp"
 #include "project/store.hpp"
@@ -46,24 +48,18 @@ inline bool hostAvailable(const HostBridge* host) {
     return host != nullptr;
 }
 
-// Asks the host for a path (one filter named by the first extension in capitals), then
-// writes the data there. Cancelling saves nothing; a failed write returns its error.
-SaveResult saveBytes(HostBridge& host, const SaveRequest& request);
-
-// The two halves of saveBytes, for a caller that writes away from the thread that shows the
-// dialog: the host's save dialog for the request (nothing when cancelled), and the result
-// of a successful write to the chosen path.
+// The host's save dialog for the request (one filter named by the first extension in
+// capitals): the chosen path, or nothing when cancelled.
 std::optional<std::string> askSavePath(HostBridge& host, const SaveRequest& request);
+// The result of a successful write to the chosen path.
 SaveResult savedAs(const std::string& path);
 
 // The request that saves a project document under the project name (or "project") +
 // ".vlmo"; the text is made at once.
 SaveRequest projectSaveRequest(const std::string& projectName, const std::vector<Page>& pages);
 
-// The project document under the project name (or "project") + ".vlmo". The text is
-// made before the dialog opens.
-SaveResult saveProject(HostBridge& host, const std::string& projectName,
-                       const std::vector<Page>& pages);
+// The request that saves a finished PDF under the project name (or "project") + ".pdf".
+SaveRequest pdfSaveRequest(const std::string& projectName, std::string bytes);
 
 // After a project save: the chosen file's name becomes the project name when the save
 // succeeded and a name is known; otherwise the name stays.

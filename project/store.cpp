@@ -153,7 +153,7 @@ void ProjectStore::setHandle(const std::string& key, double x, double y) {
     updatePage(copy);
 }
 
-Subscription ProjectStore::subscribe(Observer observer) {
+Subscription ProjectStore::subscribe(Observer observer) const {
     return observers_.subscribe(std::move(observer));
 }
 
@@ -176,14 +176,16 @@ void ProjectStore::changed(unsigned what) {
     if (batchDepth_ == 0) flush();
 }
 
-int ProjectStore::beginGesture(std::string label) {
+int ProjectStore::beginGesture(std::string mergeKey, std::string label) {
     gesture_ = ++lastGesture_;
+    gestureKey_ = std::move(mergeKey);
     gestureLabel_ = std::move(label);
     return gesture_;
 }
 
 void ProjectStore::endGesture() {
     gesture_ = 0;
+    gestureKey_.clear();
     gestureLabel_.clear();
 }
 
@@ -202,13 +204,15 @@ void ProjectStore::flush() {
     const unsigned what = pending_;
     pending_ = 0;
     std::string label = std::exchange(label_, std::string());
+    const std::string key = std::exchange(mergeKey_, std::string());
     const bool unrecorded = std::exchange(pendingUnrecorded_, false);
     const bool replaces = std::exchange(pendingReplaces_, false);
     if (what == 0) return;
     StoreChange change;
     if (what & PagesChanged) change = comparePages(pagesBefore_, pages_);
     pagesBefore_.clear();
-    const bool ofGesture = gesture_ != 0 && (label.empty() || label == gestureLabel_);
+    const bool unnamed = label.empty() && key.empty();
+    const bool ofGesture = gesture_ != 0 && (unnamed || (!key.empty() && key == gestureKey_));
     change.label = ofGesture ? gestureLabel_ : std::move(label);
     change.gesture = ofGesture ? gesture_ : 0;
     change.recorded = !unrecorded;

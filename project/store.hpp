@@ -87,7 +87,8 @@ class ProjectStore {
 
     // Observers are called after each operation that changed something; inside a Batch
     // they are called once, when the batch ends, with everything it changed.
-    [[nodiscard]] Subscription subscribe(Observer observer);
+    // Subscribing changes nothing of the project, so readers of the store may do it.
+    [[nodiscard]] Subscription subscribe(Observer observer) const;
 
     class Batch {
       public:
@@ -103,32 +104,38 @@ class ProjectStore {
     };
 
     // A batch that is one action of the person, named for the history. The outermost name
-    // holds.
+    // holds. A step whose merge key is the key of the gesture under way joins the gesture's
+    // step instead of making one of its own.
     class Step {
       public:
-        Step(ProjectStore& store, std::string label) : batch_(store) {
-            if (store.label_.empty()) store.label_ = std::move(label);
+        Step(ProjectStore& store, std::string label, std::string mergeKey = {}) : batch_(store) {
+            if (store.label_.empty() && store.mergeKey_.empty()) {
+                store.label_ = std::move(label);
+                store.mergeKey_ = std::move(mergeKey);
+            }
         }
 
       private:
         Batch batch_;
     };
 
-    // A continuous gesture: every change from its start to its end is one step of the
-    // history, named by `label`. Gestures do not nest; a new one ends the last. A change
-    // named otherwise (a click while a key is held) is a step of its own.
-    int beginGesture(std::string label);
+    // A continuous gesture: every change from its start to its end made by a step of the
+    // same merge key (or by no named step at all) is one step of the history, named by
+    // `label`. Gestures do not nest; a new one ends the last. A step of another key (a
+    // click while a key is held) is a step of its own.
+    int beginGesture(std::string mergeKey, std::string label);
     void endGesture();
     // Ends the gesture of that number, if it is still the one under way.
     void endGesture(int gesture);
     bool inGesture() const { return gesture_ != 0; }
+    int gesture() const { return gesture_; }
 
     // A gesture held as a value: it ends when it goes, so that a control destroyed in the
     // middle of a drag cannot leave the changes after it merged into its step.
     class Gesture {
       public:
-        Gesture(ProjectStore& store, std::string label)
-            : store_(&store), id_(store.beginGesture(std::move(label))) {}
+        Gesture(ProjectStore& store, std::string mergeKey, std::string label)
+            : store_(&store), id_(store.beginGesture(std::move(mergeKey), std::move(label))) {}
         ~Gesture() { end(); }
         Gesture(Gesture&& other) noexcept
             : store_(std::exchange(other.store_, nullptr)), id_(other.id_) {}
@@ -175,13 +182,14 @@ class ProjectStore {
     std::vector<Page> pages_;
     std::string filename_;
     std::optional<std::string> selId_;
-    ObserverList<const StoreChange&> observers_;
+    mutable ObserverList<const StoreChange&> observers_;
     int batchDepth_ = 0;
     unsigned pending_ = 0;
     std::vector<Page> pagesBefore_;  // the list when the pending step began
     std::string label_;              // of the step under way
+    std::string mergeKey_;           // of the step under way
     int gesture_ = 0, lastGesture_ = 0;
-    std::string gestureLabel_;
+    std::string gestureKey_, gestureLabel_;
     int unrecorded_ = 0;
     bool pendingUnrecorded_ = false;
     bool pendingReplaces_ = false;

@@ -118,29 +118,4 @@ PdfOutput pdfDocument(const std::vector<Page>& pages) {
     }
 }
 
-SaveRequest pdfSaveRequest(const std::string& projectName, std::string bytes) {
-    SaveRequest request;
-    request.suggestedName = (projectName.empty() ? "project" : projectName) + ".pdf";
-    request.data = std::move(bytes);
-    request.mime = "application/pdf";
-    request.extensions = {"pdf"};
-    return request;
-}
-
-PdfExportResult exportPdf(HostBridge& host, const std::vector<Page>& pages,
-                          const std::string& projectName) {
-    PdfExportResult result;
-    if (pages.empty()) return result;
-    PdfOutput document = pdfDocument(pages);
-    if (!document.bytes) {
-        result.error = std::move(document.error);
-        return result;
-    }
-    const SaveResult saved =
-        saveBytes(host, pdfSaveRequest(projectName, std::move(*document.bytes)));
-    result.saved = saved.saved;
-    result.error = saved.error;
-    return result;
-}
-
 }  // namespace velmo

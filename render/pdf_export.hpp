@@ -2,7 +2,6 @@
 // The PDF export: one PDF page per project page, each in its own format and orientation.
 
 #include "project/page.hpp"
-#include "project/save_flow.hpp"
 #include "render/pdf_writer.hpp"
 
 #include <optional>
@@ -23,18 +22,5 @@ bool pdfPaintsPaper(const Page& page);
 // The whole document; nothing, with a message naming the page, when a page is too dense
 // to draw or the writer fails. No pages gives nothing too.
 PdfOutput pdfDocument(const std::vector<Page>& pages);
-
-struct PdfExportResult {
-    bool saved = false;
-    std::optional<std::string> error;  // why nothing was saved, unless the user cancelled
-};
-
-// The request that saves a finished document under the project name (or "project") + ".pdf".
-SaveRequest pdfSaveRequest(const std::string& projectName, std::string bytes);
-
-// Builds the whole document, then hands it to the save flow under the project name (or
-// "project") + ".pdf". Nothing at all happens for an empty page list.
-PdfExportResult exportPdf(HostBridge& host, const std::vector<Page>& pages,
-                          const std::string& projectName);
 
 }  // namespace velmo

@@ -2,6 +2,7 @@
 
 #include "ui/icons.hpp"
 
+#include <QAction>
 #include <QEnterEvent>
 #include <QFocusEvent>
 #include <QPainter>
@@ -183,6 +184,16 @@ void Button::focusInEvent(QFocusEvent* event) {
 void Button::updateCursor() {
     // A disabled widget gets no mouse events; its cursor still shows through.
     setCursor(isEnabled() ? Qt::PointingHandCursor : Qt::ForbiddenCursor);
+}
+
+void Button::bindAction(QAction* action) {
+    const auto follow = [this, action] {
+        setEnabled(action->isEnabled());
+        setToolTip(action->toolTip());
+    };
+    connect(this, &QAbstractButton::clicked, action, &QAction::trigger);
+    connect(action, &QAction::changed, this, follow);
+    follow();
 }
 
 }  // namespace velmo::ui

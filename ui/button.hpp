@@ -8,6 +8,8 @@
 
 class QVariantAnimation;
 
+class QAction;
+
 namespace velmo::ui {
 
 class Button : public QAbstractButton {
@@ -26,6 +28,9 @@ class Button : public QAbstractButton {
     void setIconSize(int size);
     // Centres text and icon in a button wider than its content (the default) or not.
     void setCentred(bool centred);
+    // The button gives the action's command: a click triggers it, and the button is enabled
+    // and explained (tooltip) as the action is.
+    void bindAction(QAction* action);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -1,25 +1,22 @@
 #include "ui/editor_view.hpp"
 
-#include "project/document.hpp"
-#include "project/project_file.hpp"
-#include "render/pdf_export.hpp"
 #include "ui/accessibility.hpp"
-#include "ui/background.hpp"
 #include "ui/button.hpp"
+#include "ui/display_text.hpp"
+#include "ui/editor_actions.hpp"
 #include "ui/new_project_dialog.hpp"
 #include "ui/page_list.hpp"
 #include "ui/page_settings_panel.hpp"
 #include "ui/preview_canvas.hpp"
 #include "ui/project_menu.hpp"
-#include "ui/library_service.hpp"
 #include "ui/template_library_panel.hpp"
 #include "ui/theme.hpp"
 #include "ui/thumbnails.hpp"
 #include "ui/toast.hpp"
+#include "ui/write_status.hpp"
 
 #include <QAbstractButton>
-#include <QAbstractSlider>
-#include <QAbstractSpinBox>
+#include <QAction>
 #include <QApplication>
 #include <QGraphicsBlurEffect>
 #include <QGridLayout>
@@ -28,10 +25,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPlainTextEdit>
+#include <QScreen>
 #include <QScrollArea>
 #include <QStackedWidget>
-#include <QTextEdit>
 #include <QVBoxLayout>
 
 namespace velmo::ui {
@@ -109,7 +105,8 @@ class ProjectName : public QWidget {
         setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     }
     void setName(const QString& name) {
-        name_ = name;
+        // Text from a file: shown shortened, without controls, isolated from ".vlmo".
+        name_ = displayText(name);
         setAccessibleName(name + ".vlmo");
         updateGeometry();
         update();
@@ -255,22 +252,16 @@ class Region : public QWidget {
     Token border_;
 };
 
-bool isTextOrValueInput(const QWidget* w) {
-    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w) ||
-           qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
-           qobject_cast<const QAbstractSlider*>(w) || (w && w->property("velmoInput").toBool());
-}
-
 }  // namespace
 
-EditorView::EditorView(EditorServices services, QWidget* parent)
-    : QWidget(parent), services_(std::move(services)), store_(services_.store) {
+EditorView::EditorView(EditorDocument& document, QWidget* parent)
+    : QWidget(parent), document_(document), store_(document.store()) {
     installAccessibility();
     setObjectName("app-root");
     setAccessibleName("Velmo Studio");
     setMinimumSize(960, 640);
     thumbnails_ = std::make_unique<ThumbnailCache>();
-    library_ = std::make_unique<LibraryService>(services_.library);
+    actions_ = new EditorActions(document_, *this);
 
     content_ = new QWidget(this);
     setClasses(content_, "app");
@@ -307,26 +298,23 @@ EditorView::EditorView(EditorServices services, QWidget* parent)
     toastTimer_.setSingleShot(true);
     connect(&toastTimer_, &QTimer::timeout, this, [this] { toast_->setMessage(QString()); });
 
+    connect(&document_, &EditorDocument::notice, this,
+            [this](NoticeKind kind, const QString& message) {
+                kind == NoticeKind::Failure ? warn(message) : notify(message);
+            });
+    connect(&document_, &EditorDocument::autosaveStateChanged, this, &EditorView::autosaveState);
+
     subscription_ = store_.subscribe([this](const StoreChange& change) { refresh(change.what); });
     refresh(ProjectStore::PagesChanged | ProjectStore::FilenameChanged |
             ProjectStore::SelectionChanged);
-
-    if (services_.openStorage) {
-        autosave_ = std::make_unique<BackgroundAutosave>(
-            store_, services_.openStorage, [this](const std::optional<std::string>& error) {
-                // Called on the writing thread.
-                QMetaObject::invokeMethod(
-                    this, [this, error] { autosaveState(error); }, Qt::QueuedConnection);
-            });
-    }
-    qApp->installEventFilter(this);
     resize(1280, 860);
+    // The keyboard starts in the page list, where the arrows move between pages; focusing
+    // the editor as a whole lands there too.
+    setFocusProxy(pageList_);
+    pageList_->setFocus(Qt::OtherFocusReason);
 }
 
 EditorView::~EditorView() {
-    qApp->removeEventFilter(this);
-    // The last state is written before the editor goes.
-    autosave_.reset();
     subscription_.reset();
 }
 
@@ -335,8 +323,10 @@ void EditorView::buildTopBar(QWidget* bar) {
     row->setContentsMargins(22, 0, 22, 0);
     row->setSpacing(16);
     row->addWidget(new Brand(bar));
-    projectMenu_ = new ProjectMenu(
-        {[this] { newProject(); }, [this] { open(); }, [this] { save(); }}, this, bar);
+    projectMenu_ = new ProjectMenu({[this] { actions_->action("new")->trigger(); },
+                                    [this] { actions_->action("open")->trigger(); },
+                                    [this] { actions_->action("save")->trigger(); }},
+                                   this, bar);
     row->addWidget(projectMenu_);
     projectName_ = new ProjectName(bar);
     row->addWidget(projectName_);
@@ -359,6 +349,9 @@ void EditorView::buildTopBar(QWidget* bar) {
     m->addWidget(metaFormat_);
     row->addWidget(meta);
 
+    writeStatus_ = new WriteStatus(document_, bar);
+    row->addWidget(writeStatus_);
+
     auto* actions = new QWidget(bar);
     setClasses(actions, "actions");
     auto* a = new QHBoxLayout(actions);
@@ -367,10 +360,9 @@ void EditorView::buildTopBar(QWidget* bar) {
     duplicateButton_ = new Button("Duplicate", Button::Variant::Ghost, "dup", actions);
     deleteButton_ = new Button("Delete", Button::Variant::Ghost, "trash", actions);
     exportButton_ = new Button("Export PDF", Button::Variant::Primary, "download", actions);
-    exportButton_->setToolTip("Export the notebook to PDF");
-    connect(duplicateButton_, &QAbstractButton::clicked, this, &EditorView::duplicatePage);
-    connect(deleteButton_, &QAbstractButton::clicked, this, &EditorView::deletePage);
-    connect(exportButton_, &QAbstractButton::clicked, this, &EditorView::exportPdf);
+    duplicateButton_->bindAction(actions_->action("duplicate"));
+    deleteButton_->bindAction(actions_->action("delete"));
+    exportButton_->bindAction(actions_->action("export"));
     for (auto* b : {duplicateButton_, deleteButton_, exportButton_})
         a->addWidget(b);
     row->addWidget(actions);
@@ -390,7 +382,8 @@ void EditorView::buildSidebar(QWidget* sidebar) {
     h->addWidget(pageCount_);
     column->addWidget(head);
 
-    pageList_ = new PageList(store_, *thumbnails_, sidebar);
+    pageList_ = new PageList(document_, *thumbnails_, sidebar);
+    actions_->actOnPagesIn(pageList_);
     column->addWidget(pageList_, 1);
 
     auto* foot = new Region("sidebar-foot", Token::Bg2, Qt::TopEdge, Token::Line2, sidebar);
@@ -398,7 +391,7 @@ void EditorView::buildSidebar(QWidget* sidebar) {
     f->setContentsMargins(kPadSm, kPadSm, kPadSm, kPadSm);
     f->setSpacing(6);
     auto* add = new Button("Add page", Button::Variant::Plain, "plus", foot);
-    connect(add, &QAbstractButton::clicked, this, &EditorView::addPage);
+    add->bindAction(actions_->action("add-page"));
     f->addWidget(add);
     column->addWidget(foot);
 }
@@ -496,8 +489,6 @@ void EditorView::refresh(unsigned what) {
                                    .arg(sel->format() == "a4" ? "A4" : "A5")
                                    .arg(sel->landscape() ? "Landscape" : "Portrait")
                              : QString::fromUtf8("\u2014"));
-    duplicateButton_->setEnabled(sel != nullptr);
-    deleteButton_->setEnabled(sel != nullptr && n > 1);
     pageCount_->setText(twoDigits(n));
     if (sel) {
         position_->setText(twoDigits(store_.selIdx() + 1) + " / " + twoDigits(n));
@@ -517,14 +508,16 @@ void EditorView::refreshStage() {
     const bool any = store_.selected() != nullptr;
     if (any && !canvas_) {
         canvas_ = new PreviewCanvas(
-            store_, this, [this](const QString& m) { notify(m); }, canvasArea_);
+            document_, this, [this](const QString& m) { notify(m); }, canvasArea_);
         canvasArea_->addWidget(canvas_);
+        actions_->actOnPagesIn(canvas_);
     } else if (!any && canvas_) {
         // A canvas made anew starts at zoom 1.
         canvasArea_->removeWidget(canvas_);
         delete canvas_;
     }
     canvasArea_->setCurrentWidget(any ? static_cast<QWidget*>(canvas_) : emptyState_);
+    actions_->update();
 }
 
 void EditorView::refreshInspector() {
@@ -535,23 +528,21 @@ void EditorView::refreshInspector() {
         delete inspectorBody_->takeWidget();
         inspectorPanel_ = nullptr;
     }
-    const Notify notify = [this](const QString& m) { this->notify(m); };
     if (showPage)
-        inspectorPanel_ = new PageSettingsPanel(store_, *library_, notify, inspectorBody_);
+        inspectorPanel_ = new PageSettingsPanel(document_, inspectorBody_);
     else if (showLibrary)
-        inspectorPanel_ = new TemplateLibraryPanel(store_, *library_, *thumbnails_, notify,
-                                                   inspectorBody_);
+        inspectorPanel_ = new TemplateLibraryPanel(document_, *thumbnails_, inspectorBody_);
     inspectorShowsPage_ = showPage;
     if (inspectorPanel_) inspectorBody_->setWidget(inspectorPanel_);
 }
 
 void EditorView::notify(const QString& message) {
-    toast_->setMessage(message);
+    toast_->setMessage(message, Toast::Kind::Success);
     toastTimer_.start(kToastMs);
 }
 
 void EditorView::warn(const QString& message) {
-    toast_->setMessage(message);
+    toast_->setMessage(message, Toast::Kind::Failure);
     toastTimer_.start(kWarningMs);
 }
 
@@ -560,62 +551,22 @@ QString EditorView::toastMessage() const {
 }
 
 void EditorView::menuAction(const QString& id) {
-    if (id == QLatin1String("new"))
-        newProject();
-    else if (id == QLatin1String("open"))
-        open();
-    else if (id == QLatin1String("save"))
-        save();
-    else if (id == QLatin1String("export"))
-        exportPdf();
-}
-
-void EditorView::addPage() {
-    const Page* sel = store_.selected();
-    const std::size_t before = store_.pages().size();
-    {
-        ProjectStore::Step step(store_, "Add page");
-        store_.addPage(sel ? sel->templateId() : "dots");
-    }
-    if (store_.pages().size() > before) notify("Page added");
-}
-
-void EditorView::duplicatePage() {
-    if (!store_.selected()) return;
-    {
-        ProjectStore::Step step(store_, "Duplicate page");
-        store_.duplicatePage();
-    }
-    notify("Page duplicated");
-}
-
-void EditorView::deletePage() {
-    if (!store_.selected() || store_.pages().size() <= 1) return;
-    {
-        ProjectStore::Step step(store_, "Delete page");
-        store_.deletePage();
-    }
-    notify("Page deleted");
-}
-
-void EditorView::previousPage() {
-    const int i = store_.selIdx();
-    if (i > 0) store_.select(store_.pages()[i - 1].id());
-}
-
-void EditorView::nextPage() {
-    const int i = store_.selIdx();
-    if (i < static_cast<int>(store_.pages().size()) - 1) store_.select(store_.pages()[i + 1].id());
+    for (const char* known : {"new", "open", "save", "export"})
+        if (id == QLatin1String(known)) actions_->action(id)->trigger();
 }
 
 void EditorView::newProject() {
     if (dialog_) return;
     dialog_ = new NewProjectDialog(
-        store_, [this](const QString& m) { notify(m); }, [this] { closeNewProject(); }, this);
-    // The editor behind the dialog is dimmed and blurred.
+        document_, [this] { closeNewProject(); }, this);
+    // The editor behind the dialog is dimmed, blurred and out of reach of the keyboard and
+    // the window's commands until the dialog closes.
+    focusBeforeDialog_ = QApplication::focusWidget();
     auto* blur = new QGraphicsBlurEffect;
     blur->setBlurRadius(4);
     content_->setGraphicsEffect(blur);
+    content_->setEnabled(false);
+    actions_->setBlocked(true);
     dialog_->show();
     dialog_->raise();
     toast_->raise();
@@ -630,168 +581,54 @@ void EditorView::closeNewProject() {
     dialog_->deleteLater();
     dialog_ = nullptr;
     content_->setGraphicsEffect(nullptr);
+    content_->setEnabled(true);
+    actions_->setBlocked(false);
+    // The keyboard goes back where it was, or to the page list.
+    if (focusBeforeDialog_ && focusBeforeDialog_->isVisible() && focusBeforeDialog_->isEnabled())
+        focusBeforeDialog_->setFocus(Qt::OtherFocusReason);
+    else
+        pageList_->setFocus(Qt::OtherFocusReason);
 }
 
-void EditorView::open() {
-    if (!services_.chooseProjectFile) return;
-    const auto path = services_.chooseProjectFile();
-    if (!path) return;
-    openFile(qs(*path));
+void EditorView::zoomIn() {
+    if (canvas_) canvas_->setZoom(canvas_->zoom() * 1.25);
 }
 
-void EditorView::openFile(const QString& path) {
-    ++backgroundJobs_;
-    runInBackground(
-        this, [file = path.toStdString()] { return readProjectFile(file); },
-        [this](ProjectReadResult result) {
-            --backgroundJobs_;
-            if (!result.project) {
-                notify(result.error.empty() ? QString("Could not open the file")
-                                            : qs(result.error));
-                return;
-            }
-            const std::string name = result.project->filename;
-            {
-                ProjectStore::Step step(store_, "Open");
-                store_.loadProject(std::move(*result.project));
-            }
-            notify("Loaded: " + qs(name));
-        });
+void EditorView::zoomOut() {
+    if (canvas_) canvas_->setZoom(canvas_->zoom() / 1.25);
 }
 
-void EditorView::save() {
-    const SaveRequest request = projectSaveRequest(store_.filename(), store_.pages());
-    const auto path = askSavePath(services_.host, request);
-    if (!path) return;
-    ++backgroundJobs_;
-    HostBridge& host = services_.host;
-    runInBackground(
-        this,
-        [&host, path = *path, data = request.data] { return host.write_file_bytes(path, data); },
-        [this, path = *path](std::optional<std::string> error) {
-            --backgroundJobs_;
-            finishWrite(path, error, "Project saved", true);
-        });
+void EditorView::fitPage() {
+    if (canvas_) canvas_->setZoom(1);
 }
 
-void EditorView::exportPdf() {
-    if (store_.pages().empty()) return;
-    const std::vector<Page> pages = store_.pages();
-    const std::string name = store_.filename();
-    const auto count = static_cast<long>(pages.size());
-    // The document is built while the dialog is open; it holds the pages as they were when
-    // the export began.
-    struct Export {
-        std::optional<PdfOutput> document;
-        std::optional<std::string> path;
-        bool cancelled = false;
-    };
-    auto state = std::make_shared<Export>();
-    const QString done =
-        QStringLiteral("PDF saved \u00B7 %1 %2").arg(count).arg(count == 1 ? "page" : "pages");
-    auto write = [this, state, done] {
-        if (!state->document->bytes) {
-            notify(qs("Could not export the PDF: " + state->document->error));
-            return;
-        }
-        ++backgroundJobs_;
-        HostBridge& host = services_.host;
-        runInBackground(
-            this,
-            [&host, path = *state->path, state] {
-                return host.write_file_bytes(path, *state->document->bytes);
-            },
-            [this, path = *state->path, done](std::optional<std::string> error) {
-                --backgroundJobs_;
-                finishWrite(path, error, done, false);
-            });
-    };
-    ++backgroundJobs_;
-    runInBackground(
-        this, [pages] { return pdfDocument(pages); },
-        [this, state, write](PdfOutput document) {
-            --backgroundJobs_;
-            state->document = std::move(document);
-            if (state->path) write();
-        });
-    const auto path = askSavePath(services_.host, pdfSaveRequest(name, {}));
-    if (!path) {
-        state->cancelled = true;
-        return;
+void EditorView::actualSize() {
+    if (!canvas_) return;
+    // Logical pixels per millimetre of the screen the window is on, from its real size;
+    // the nominal density where the screen does not tell its size.
+    const QScreen* screen = this->screen();
+    double perMm = 96 / 25.4;
+    if (screen) {
+        const QSizeF mm = screen->physicalSize();
+        perMm = mm.width() > 0 ? screen->geometry().width() / mm.width()
+                               : screen->logicalDotsPerInch() / 25.4;
     }
-    state->path = *path;
-    if (state->document) write();
-}
-
-void EditorView::finishWrite(const std::string& path, const std::optional<std::string>& error,
-                             const QString& success, bool takesName) {
-    if (error) {
-        // The person must not believe a file is kept that is not.
-        warn(qs("Could not save " + stripKnownExtension(path) + ": " + *error));
-        return;
-    }
-    if (takesName) {
-        // The name a save gives is no step to undo.
-        ProjectStore::Unrecorded saved(store_);
-        takeSavedName(store_, savedAs(path));
-    }
-    notify(success);
+    canvas_->setZoom(perMm / canvas_->fitScale());
 }
 
 void EditorView::autosaveState(const std::optional<std::string>& error) {
-    if (error) warn(qs("Your work is not being kept: " + *error));
+    if (error) warn("Your work is not being kept: " + displayText(QString::fromStdString(*error)));
 }
 
 void EditorView::waitForBackgroundWork() {
-    while (backgroundJobs_ > 0) {
-        QThreadPool::globalInstance()->waitForDone();
-        QCoreApplication::sendPostedEvents();
-    }
+    document_.waitForBackgroundWork();
     thumbnails_->waitForAll();
-    library_->waitForIdle();
-    if (autosave_) autosave_->flush();
     QCoreApplication::sendPostedEvents();
 }
 
 void EditorView::resizeEvent(QResizeEvent* event) {
     content_->setGeometry(rect());
     QWidget::resizeEvent(event);
-}
-
-bool EditorView::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress) return false;
-    // One listener for the whole window: the key reaches it once, at the widget it was sent
-    // to first.
-    QWidget* focus = QApplication::focusWidget();
-    QWidget* target = qobject_cast<QWidget*>(watched);
-    if (!target || target->window() != window()) return false;
-    if (focus ? watched != focus : watched != window()) return false;
-    return handleKey(static_cast<QKeyEvent*>(event));
-}
-
-bool EditorView::handleKey(QKeyEvent* event) {
-    // Typing in a field, or moving a slider, is never a page command; nor is a key meant for
-    // the open dialog.
-    if (isTextOrValueInput(QApplication::focusWidget()) || dialog_) return false;
-    const auto mods = event->modifiers();
-    const bool command = mods & (Qt::ControlModifier | Qt::MetaModifier);
-    if (event->key() == Qt::Key_D && command && !(mods & Qt::ShiftModifier)) {
-        duplicatePage();
-        return true;
-    }
-    if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete) {
-        if (store_.selected()) deletePage();
-        return false;
-    }
-    if (event->key() == Qt::Key_Up) {
-        previousPage();
-        return true;
-    }
-    if (event->key() == Qt::Key_Down) {
-        nextPage();
-        return true;
-    }
-    return false;
 }
 
 }  // namespace velmo::ui

@@ -4,7 +4,7 @@
 // the keyboard and the menu bar, and becomes an operation of the project store, a file
 // flow or the PDF export, confirmed by a toast.
 
-#include "ui/editor_services.hpp"
+#include "ui/editor_document.hpp"
 #include "ui/new_project_dialog.hpp"
 #include "ui/preview_canvas.hpp"
 
@@ -21,17 +21,22 @@ class QStackedWidget;
 namespace velmo::ui {
 
 class Button;
+class EditorActions;
 class PageList;
 class ProjectMenu;
-class LibraryService;
 class ThumbnailCache;
 class Toast;
+class WriteStatus;
 
 class EditorView : public QWidget {
     Q_OBJECT
   public:
-    explicit EditorView(EditorServices services, QWidget* parent = nullptr);
+    explicit EditorView(EditorDocument& document, QWidget* parent = nullptr);
     ~EditorView() override;
+
+    EditorDocument& document() const { return document_; }
+    // Every command as an action; the window's menu bar shows them.
+    EditorActions& actions() const { return *actions_; }
 
     // The menu bar's File commands by id: "new", "open", "save", "export"; any other id,
     // letter case included, is ignored.
@@ -39,22 +44,20 @@ class EditorView : public QWidget {
 
     // Shows the message in the toast for 2200 ms after the last call.
     void notify(const QString& message);
-    // A warning that work is at risk stays long enough to be read.
+    // A failure, with its warning sign, stays long enough to be read.
     void warn(const QString& message);
     QString toastMessage() const;
+    Toast& toast() const { return *toast_; }
 
-    // The commands.
-    void addPage();
-    void duplicatePage();
-    void deletePage();
-    void previousPage();
-    void nextPage();
+    // The commands that are the view's own.
     void newProject();
-    void open();
-    void save();
-    void exportPdf();
-    // The open flow for a chosen file: read away from the interface, then loaded.
-    void openFile(const QString& path);
+    void zoomIn();
+    void zoomOut();
+    void fitPage();
+    void actualSize();
+    bool hasCanvas() const { return canvas_ != nullptr; }
+    PreviewCanvas* canvas() const { return canvas_; }
+    PageList* pageList() const { return pageList_; }
 
     enum class Tab { Page, Templates };
     Tab activeTab() const { return activeTab_; }
@@ -64,13 +67,11 @@ class EditorView : public QWidget {
     void closeNewProject();
 
     ThumbnailCache& thumbnails() const { return *thumbnails_; }
-    History& history() const { return services_.history; }
 
-    // Blocks until the file and storage work started so far has finished (tests, quit).
+    // Blocks until the file and storage work started so far has finished (tests).
     void waitForBackgroundWork();
 
   protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
   private:
@@ -81,23 +82,20 @@ class EditorView : public QWidget {
     void refresh(unsigned what);
     void refreshStage();
     void refreshInspector();
-    bool handleKey(QKeyEvent* event);
-    void finishWrite(const std::string& path, const std::optional<std::string>& error,
-                     const QString& success, bool takesName);
     void autosaveState(const std::optional<std::string>& error);
 
-    EditorServices services_;
-    ProjectStore& store_;
+    EditorDocument& document_;
+    const ProjectStore& store_;
     Subscription subscription_;
     std::unique_ptr<ThumbnailCache> thumbnails_;
-    std::unique_ptr<LibraryService> library_;
-    std::unique_ptr<BackgroundAutosave> autosave_;
+    EditorActions* actions_ = nullptr;
 
     QWidget* content_ = nullptr;  // everything but the overlays
     ProjectMenu* projectMenu_ = nullptr;
     QWidget* projectName_ = nullptr;
     QLabel* metaCount_ = nullptr;
     QLabel* metaFormat_ = nullptr;
+    WriteStatus* writeStatus_ = nullptr;
     Button* duplicateButton_ = nullptr;
     Button* deleteButton_ = nullptr;
     Button* exportButton_ = nullptr;
@@ -116,9 +114,9 @@ class EditorView : public QWidget {
     bool inspectorShowsPage_ = false;
     Tab activeTab_ = Tab::Page;
     QPointer<NewProjectDialog> dialog_;
+    QPointer<QWidget> focusBeforeDialog_;
     Toast* toast_ = nullptr;
     QTimer toastTimer_;
-    int backgroundJobs_ = 0;
 };
 
 }  // namespace velmo::ui

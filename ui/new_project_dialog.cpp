@@ -6,7 +6,9 @@
 #include "ui/theme.hpp"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -117,9 +119,9 @@ class Rule : public QWidget {
 
 }  // namespace
 
-NewProjectDialog::NewProjectDialog(ProjectStore& store, Notify onnotify,
-                                   std::function<void()> onclose, QWidget* parent)
-    : QWidget(parent), store_(store), onnotify_(std::move(onnotify)), onclose_(std::move(onclose)) {
+NewProjectDialog::NewProjectDialog(EditorDocument& document, std::function<void()> onclose,
+                                   QWidget* parent)
+    : QWidget(parent), document_(document), onclose_(std::move(onclose)) {
     setClasses(this, "modal-backdrop");
     setAccessibleRole(this, QAccessible::Pane);
     setGeometry(parent->rect());
@@ -251,25 +253,42 @@ void NewProjectDialog::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void NewProjectDialog::startBlank() {
-    {
-        ProjectStore::Step step(store_, "New project");
-        store_.newProject();
-        store_.setFilename(newProjectName(name_->text().toStdString(), nullptr));
-    }
-    onnotify_("New project");
+    document_.newProject(name_->text().toStdString());
     onclose_();
 }
 
 void NewProjectDialog::startFromPreset(const std::string& presetId) {
-    const Preset* preset = findPreset(presetId);
-    if (!preset) return;
-    {
-        ProjectStore::Step step(store_, "New project");
-        store_.applyPreset(*preset);
-        store_.setFilename(newProjectName(name_->text().toStdString(), preset));
-    }
-    onnotify_(QString::fromStdString("New \u00B7 " + preset->name));
+    if (!findPreset(presetId)) return;
+    document_.newProject(name_->text().toStdString(), presetId);
     onclose_();
+}
+
+void NewProjectDialog::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        onclose_();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool NewProjectDialog::focusNextPrevChild(bool next) {
+    // Tab goes round the dialog's own controls and never leaves it.
+    QList<QWidget*> chain;
+    for (QWidget* w : dialog_->findChildren<QWidget*>())
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(this) && w->isEnabled()) chain << w;
+    if (chain.isEmpty()) return false;
+    // In the order Tab takes them in the window.
+    QList<QWidget*> ordered;
+    QWidget* w = chain.front();
+    for (int guard = 0; guard < 10000 && ordered.size() < chain.size(); ++guard) {
+        if (chain.contains(w) && !ordered.contains(w)) ordered << w;
+        w = w->nextInFocusChain();
+    }
+    const int at = ordered.indexOf(QApplication::focusWidget());
+    const int n = static_cast<int>(ordered.size());
+    const int to = at < 0 ? 0 : (at + (next ? 1 : -1) + n) % n;
+    ordered[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 }  // namespace velmo::ui

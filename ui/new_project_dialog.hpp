@@ -1,7 +1,9 @@
 #pragma once
 // The new-project dialog: a name, then a blank project or one of the notebook presets.
 
-#include "ui/editor_services.hpp"
+#include "ui/editor_document.hpp"
+
+#include <functional>
 
 #include <QWidget>
 
@@ -12,9 +14,9 @@ namespace velmo::ui {
 class NewProjectDialog : public QWidget {
     Q_OBJECT
   public:
-    // Covers `parent` with a dimmed backdrop; `onclose` removes the dialog.
-    NewProjectDialog(ProjectStore& store, Notify onnotify, std::function<void()> onclose,
-                     QWidget* parent);
+    // Covers `parent` with a dimmed backdrop; `onclose` removes the dialog. Escape closes it
+    // as "Cancel" does.
+    NewProjectDialog(EditorDocument& document, std::function<void()> onclose, QWidget* parent);
 
     QWidget* dialog() const { return dialog_; }
     QLineEdit* nameField() const { return name_; }
@@ -26,13 +28,14 @@ class NewProjectDialog : public QWidget {
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void place();
 
-    ProjectStore& store_;
-    Notify onnotify_;
+    EditorDocument& document_;
     std::function<void()> onclose_;
     QWidget* dialog_;
     QLineEdit* name_;

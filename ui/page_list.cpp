@@ -45,8 +45,8 @@ QWidget* nextAfter(QWidget* w) {
 
 }  // namespace
 
-PageList::PageList(ProjectStore& store, ThumbnailCache& thumbnails, QWidget* parent)
-    : QScrollArea(parent), store_(store), thumbnails_(thumbnails) {
+PageList::PageList(EditorDocument& document, ThumbnailCache& thumbnails, QWidget* parent)
+    : QScrollArea(parent), document_(document), store_(document.store()), thumbnails_(thumbnails) {
     setClasses(this, "pages-list");
     setAccessibleRole(this, QAccessible::List);
     setAccessibleName("Pages");
@@ -156,7 +156,7 @@ PageCard* PageList::card(int idx) {
     auto* c = new PageCard(thumbnails_, body_);
     connect(c, &PageCard::clicked, this, [this](PageCard* card) {
         // A page without an id cannot be told apart from the others by the store.
-        if (const auto id = card->page().id()) store_.select(*id);
+        if (const auto id = card->page().id()) document_.select(*id);
     });
     connect(c, &PageCard::dragStarted, this, &PageList::dragStarted);
     connect(c, &PageCard::dragMoved, this, [this](PageCard*, QPoint at) { dragMoved(at); });
@@ -325,8 +325,7 @@ void PageList::dragReleased(QPoint globalPos) {
     endDrag();
     // Dropped outside every card, or on the card it came from: nothing moves.
     if (to < 0 || to == from) return;
-    ProjectStore::Step step(store_, "Move page");
-    store_.reorder(from, to);
+    document_.movePage(from, to);
 }
 
 void PageList::endDrag() {

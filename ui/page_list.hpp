@@ -2,7 +2,7 @@
 // The page list: one card per page, in project order, that selects on click and reorders
 // by drag and drop.
 
-#include "project/store.hpp"
+#include "ui/editor_document.hpp"
 
 #include <QScrollArea>
 #include <QTimer>
@@ -17,7 +17,7 @@ class ThumbnailCache;
 class PageList : public QScrollArea {
     Q_OBJECT
   public:
-    PageList(ProjectStore& store, ThumbnailCache& thumbnails, QWidget* parent = nullptr);
+    PageList(EditorDocument& document, ThumbnailCache& thumbnails, QWidget* parent = nullptr);
     ~PageList() override;
 
   protected:
@@ -55,7 +55,8 @@ class PageList : public QScrollArea {
     void setDragOver(int idx);
     void autoScroll();
 
-    ProjectStore& store_;
+    EditorDocument& document_;
+    const ProjectStore& store_;
     ThumbnailCache& thumbnails_;
     Subscription subscription_;
     QWidget* body_ = nullptr;

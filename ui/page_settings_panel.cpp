@@ -43,44 +43,45 @@ std::string changeOf(const ParamSchema& param) {
 
 }  // namespace
 
-PageSettingsPanel::PageSettingsPanel(ProjectStore& store, LibraryService& library, Notify onnotify,
-                                     QWidget* parent)
-    : QWidget(parent), store_(store), library_(library), onnotify_(std::move(onnotify)) {
+PageSettingsPanel::PageSettingsPanel(EditorDocument& document, QWidget* parent)
+    : QWidget(parent), document_(document), store_(document.store()) {
     setClasses(this, "page-settings");
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(0);
 
     templateSection_ = new Section("Template", true, this);
-    picker_ = new TemplatePicker([this](const std::string& id) { pick(id); }, templateSection_);
+    picker_ = new TemplatePicker([this](const std::string& id) { document_.pickTemplate(id); },
+                                 templateSection_);
     templateSection_->body()->addWidget(picker_);
     column_->addWidget(templateSection_);
 
     auto* inkAndPaper = new Section("Ink & paper", true, this);
     ink_ = new SwatchRow(
-        "Ink color", colours(inkPalette),
-        [this](const std::string& c) { change("color", c, "Change ink"); }, inkAndPaper);
+        "Ink color", colours(inkPalette), [this](const std::string& c) { document_.setInk(c); },
+        inkAndPaper);
     addOverhanging(inkAndPaper->body(), ink_, kSwatchOverhang);
     paper_ = new SwatchRow(
         "Paper color", colours(paperPalette),
-        [this](const std::string& c) { change("bg", c, "Change paper"); }, inkAndPaper);
+        [this](const std::string& c) { document_.setPaper(c); }, inkAndPaper);
     addOverhanging(inkAndPaper->body(), paper_, kSwatchOverhang);
     weight_ = new SliderControl(
         "Line weight", SliderGrid(0.05, 0.6, 0.05), "mm",
-        [this](double w) { change("weight", w, "Change line weight"); }, inkAndPaper);
-    weight_->setGesture(
-        [&store = store_] { return ProjectStore::Gesture(store, "Change line weight"); });
+        [this](double w) { document_.setWeight(w); }, inkAndPaper);
+    weight_->setGesture([this] {
+        return document_.beginGesture(EditorDocument::memberKey("weight"), "Change line weight");
+    });
     inkAndPaper->body()->addWidget(weight_);
     column_->addWidget(inkAndPaper);
 
     auto* format = new Section("Format", true, this);
     size_ = new SegmentedControl(
         "Size", {{"a5", "A5"}, {"a4", "A4"}},
-        [this](const std::string& v) { change("format", v, "Change size"); }, format);
+        [this](const std::string& v) { document_.setSize(v); }, format);
     format->body()->addWidget(size_);
     orientation_ = new SegmentedControl(
         "Orientation", {{"portrait", "Portrait"}, {"landscape", "Landscape"}},
-        [this](const std::string& v) { change("orientation", v, "Change orientation"); }, format);
+        [this](const std::string& v) { document_.setOrientation(v); }, format);
     format->body()->addWidget(orientation_);
     column_->addWidget(format);
 
@@ -155,11 +156,10 @@ void PageSettingsPanel::showTemplate(const std::string& templateId) {
     params_ = new ParamPanel(
         *t,
         [this](const ParamSchema& param, const Json& value) {
-            ProjectStore::Step step(store_, changeOf(param));
-            store_.setParam(param.key, value);
+            document_.setParam(param.key, value, param.label);
         },
-        [&store = store_](const ParamSchema& param) {
-            return ProjectStore::Gesture(store, changeOf(param));
+        [this](const ParamSchema& param) {
+            return document_.beginGesture(EditorDocument::paramKey(param.key), changeOf(param));
         },
         paramsSection_);
     paramsSection_->body()->addWidget(params_);
@@ -172,27 +172,6 @@ void PageSettingsPanel::showTemplate(const std::string& templateId) {
         QWidget::setTabOrder(previous, w);
         previous = w;
     }
-}
-
-void PageSettingsPanel::pick(const std::string& templateId) {
-    const Page* page = store_.selected();
-    const Template* t = findTemplate(templateId);
-    if (!page || !t) return;
-    Page next = *page;
-    next.set("templateId", t->id);
-    next.set("params", t->defaultParams);
-    next.set("name", t->label);
-    ProjectStore::Step step(store_, "Change template");
-    store_.updatePage(next);
-}
-
-void PageSettingsPanel::change(const char* member, Json value, const char* step) {
-    const Page* page = store_.selected();
-    if (!page) return;
-    Page next = *page;
-    next.set(member, std::move(value));
-    ProjectStore::Step named(store_, step);
-    store_.updatePage(next);
 }
 
 void PageSettingsPanel::openNamingForm() {
@@ -225,12 +204,9 @@ bool PageSettingsPanel::namingFormOpen() const {
 }
 
 void PageSettingsPanel::saveTemplate() {
-    const Page* page = store_.selected();
-    if (!page || blank(name_->text())) return;
+    if (!store_.selected() || blank(name_->text())) return;
     // Said when the storage has taken it, or why not; the form closes at once.
-    library_.save(name_->text().toStdString(), *page, [notify = onnotify_](const LibraryWrite& w) {
-        notify(w.stored ? QString("Template saved") : "Template not stored: " + qs(w.error));
-    });
+    document_.saveStyle(name_->text().toStdString());
     closeNamingForm();
 }
 

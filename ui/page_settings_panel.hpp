@@ -2,7 +2,7 @@
 // The inspector's Page tab: the selected page's template, parameters, ink, paper, line
 // weight, size and orientation, and saving its settings as a page style.
 
-#include "ui/editor_services.hpp"
+#include "ui/editor_document.hpp"
 
 #include <QWidget>
 
@@ -23,8 +23,7 @@ class TemplatePicker;
 class PageSettingsPanel : public QWidget {
     Q_OBJECT
   public:
-    PageSettingsPanel(ProjectStore& store, LibraryService& library, Notify onnotify,
-                      QWidget* parent = nullptr);
+    explicit PageSettingsPanel(EditorDocument& document, QWidget* parent = nullptr);
     ~PageSettingsPanel() override;
 
     // The naming form of "Save as template": opened with the page's name, closed, and
@@ -39,14 +38,10 @@ class PageSettingsPanel : public QWidget {
   private:
     void follow();
     void showTemplate(const std::string& templateId);
-    void pick(const std::string& templateId);
-    // Replaces one member of the selected page, as the step named `step`.
-    void change(const char* member, Json value, const char* step);
     void saveTemplate();
 
-    ProjectStore& store_;
-    LibraryService& library_;
-    Notify onnotify_;
+    EditorDocument& document_;
+    const ProjectStore& store_;
     Subscription subscription_;
 
     std::optional<Page> shown_;  // the page the controls show

@@ -4,7 +4,7 @@
 
 #include "engine/json.hpp"
 #include "engine/template.hpp"
-#include "project/store.hpp"
+#include "ui/editor_document.hpp"
 
 #include <QWidget>
 
@@ -20,7 +20,7 @@ class ParamPanel : public QWidget {
     // Told which parameter the person changed, and to what.
     using OnChange = std::function<void(const ParamSchema& param, const Json& value)>;
     // Asked for the gesture of a slider's drag or held key.
-    using StartGesture = std::function<ProjectStore::Gesture(const ParamSchema& param)>;
+    using StartGesture = std::function<EditorDocument::Gesture(const ParamSchema& param)>;
 
     ParamPanel(const Template& tmpl, OnChange onchange, StartGesture startGesture,
                QWidget* parent = nullptr);

@@ -124,8 +124,13 @@ void PreviewSheet::paintEvent(QPaintEvent* event) {
         canvas_->requestPicture();
 }
 
-PreviewCanvas::PreviewCanvas(ProjectStore& store, QWidget* root, Notify notify, QWidget* parent)
-    : QScrollArea(parent), store_(store), root_(root), notify_(std::move(notify)) {
+PreviewCanvas::PreviewCanvas(EditorDocument& document, QWidget* root, Notify notify,
+                             QWidget* parent)
+    : QScrollArea(parent),
+      document_(document),
+      store_(document.store()),
+      root_(root),
+      notify_(std::move(notify)) {
     setClasses(this, "stage-canvas");
     setAccessibleRole(this, QAccessible::Pane);
     setAccessibleName("Preview");
@@ -356,7 +361,8 @@ void PreviewCanvas::sheetPressed(QMouseEvent* event) {
 void PreviewCanvas::handlePressed(const QString& key) {
     if (drag_ != Drag::None) return;
     dragKey_ = key;
-    gesture_.emplace(store_, "Move vanishing point");
+    gesture_.emplace(document_.beginGesture(EditorDocument::handleKey(key.toStdString()),
+                                            "Move vanishing point"));
     beginDrag(Drag::Handle);
 }
 
@@ -377,7 +383,9 @@ void PreviewCanvas::dragMoved(QPointF global) {
         // The handle's centre goes where the pointer is, in page millimetres, not limited
         // to the page.
         const QPointF at = sheet_->mapFromGlobal(global);
-        store_.setHandle(dragKey_.toStdString(), at.x() / scale(), at.y() / scale());
+        // A drag whose page went, or that no longer shows, ends here.
+        if (gesture_ && !gesture_->live()) return endDrag();
+        document_.moveHandle(dragKey_.toStdString(), at.x() / scale(), at.y() / scale());
     }
 }
 

@@ -3,7 +3,9 @@
 // with wheel zoom, panning, and the page's vanishing points as handles to drag (or as
 // arrows at the edge of the view when they lie out of it).
 
-#include "ui/editor_services.hpp"
+#include "ui/editor_document.hpp"
+
+#include <functional>
 #include "ui/sheet_renderer.hpp"
 
 #include <QPointer>
@@ -23,7 +25,9 @@ class PreviewCanvas : public QScrollArea {
     Q_OBJECT
   public:
     // `root` is the editor, whose size stands for the window's inner size.
-    PreviewCanvas(ProjectStore& store, QWidget* root, Notify notify, QWidget* parent = nullptr);
+    using Notify = std::function<void(const QString& message)>;
+    PreviewCanvas(EditorDocument& document, QWidget* root, Notify notify,
+                  QWidget* parent = nullptr);
     ~PreviewCanvas() override;
 
     static constexpr double kMinZoom = 0.4, kMaxZoom = 6;
@@ -82,7 +86,8 @@ class PreviewCanvas : public QScrollArea {
     void dragMoved(QPointF global);
     void endDrag();
 
-    ProjectStore& store_;
+    EditorDocument& document_;
+    const ProjectStore& store_;
     QWidget* root_;
     Notify notify_;
     Subscription subscription_;
@@ -106,7 +111,7 @@ class PreviewCanvas : public QScrollArea {
     QString dragKey_;
     // A handle drag is one step however many moves it makes; it ends with the drag, or
     // with the canvas.
-    std::optional<ProjectStore::Gesture> gesture_;
+    std::optional<EditorDocument::Gesture> gesture_;
     QPointF pressGlobal_;
     QPoint pressScroll_;
     std::optional<QPointF> lastMove_;

@@ -1,5 +1,6 @@
 #include "ui/project_menu.hpp"
 
+#include "ui/accessibility.hpp"
 #include "ui/button.hpp"
 #include "ui/theme.hpp"
 
@@ -25,6 +26,7 @@ class MenuItem : public QAbstractButton {
         setClasses(this, "proj-item");
         setAccessibleName(title);
         setAccessibleDescription(subtitle);
+        setAccessibleRole(this, QAccessible::MenuItem);
         setCursor(Qt::PointingHandCursor);
         setAttribute(Qt::WA_Hover);
         setFocusPolicy(Qt::TabFocus);
@@ -69,6 +71,7 @@ class MenuPanel : public QWidget {
     explicit MenuPanel(QWidget* parent) : QWidget(parent) {
         setClasses(this, "labs-menu");
         setAccessibleName("Project");
+        setAccessibleRole(this, QAccessible::PopupMenu);
     }
 
   protected:
@@ -157,10 +160,15 @@ void ProjectMenu::setOpen(bool open) {
         panel_->show();
         panel_->raise();
         qApp->installEventFilter(this);
+        // The keyboard goes into the menu, as into any drop-down: the arrows move through
+        // its items and never reach the page list behind it.
+        focusItem(0);
     } else {
+        const bool hadFocus = panel_->isAncestorOf(QApplication::focusWidget());
         panel_->hide();
         shadow_->hide();
         qApp->removeEventFilter(this);
+        if (hadFocus) button_->setFocus(Qt::OtherFocusReason);
     }
 }
 
@@ -182,12 +190,30 @@ bool ProjectMenu::eventFilter(QObject* watched, QEvent* event) {
             return w->rect().contains(w->mapFromGlobal(global));
         };
         if (widget && !inside(this) && !inside(panel_)) setOpen(false);
-    } else if (event->type() == QEvent::KeyPress && isOpen() &&
-               static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-        setOpen(false);
-        return true;
+    } else if (event->type() == QEvent::KeyPress && isOpen()) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Escape) {
+            setOpen(false);
+            return true;
+        }
+        const auto items = panel_->findChildren<QAbstractButton*>();
+        const int at = static_cast<int>(items.indexOf(QApplication::focusWidget()));
+        const int n = static_cast<int>(items.size());
+        if (key == Qt::Key_Down || key == Qt::Key_Up) {
+            focusItem(at < 0 ? 0 : (at + (key == Qt::Key_Down ? 1 : n - 1)) % n);
+            return true;
+        }
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && at >= 0) {
+            items[at]->click();
+            return true;
+        }
     }
     return false;
+}
+
+void ProjectMenu::focusItem(int index) {
+    const auto items = panel_->findChildren<QAbstractButton*>();
+    if (index >= 0 && index < items.size()) items[index]->setFocus(Qt::TabFocusReason);
 }
 
 }  // namespace velmo::ui

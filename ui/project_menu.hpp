@@ -29,6 +29,7 @@ class ProjectMenu : public QWidget {
 
   private:
     void place();
+    void focusItem(int index);
 
     Commands commands_;
     QWidget* overlay_;

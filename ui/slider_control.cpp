@@ -291,7 +291,16 @@ SliderControl::SliderControl(const QString& label, const SliderGrid& grid, const
     input_->setAccessibleName(label);
     column->addWidget(input_);
     connect(input_, &QAbstractSlider::valueChanged, this, [this](int position) {
-        if (!showing_ && onchange_) onchange_(input_->grid().valueAt(position));
+        if (showing_ || !onchange_) return;
+        if (gesture_ && !gesture_->live()) {
+            // The page this drag began on is gone or no longer the one shown: the rest of
+            // the drag changes nothing, and the thumb stays where the page puts it.
+            showing_ = true;
+            input_->setValue(input_->grid().nearest(shown_));
+            showing_ = false;
+            return;
+        }
+        onchange_(input_->grid().valueAt(position));
     });
     connect(input_, &RangeInput::holdChanged, this, [this](bool held) {
         if (!held)
@@ -311,6 +320,7 @@ void SliderControl::setGesture(StartGesture start) {
 }
 
 void SliderControl::setValue(double value) {
+    shown_ = value;
     showing_ = true;
     input_->setValue(input_->grid().nearest(value));
     showing_ = false;

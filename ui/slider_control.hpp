@@ -2,7 +2,7 @@
 // SliderControl: a caption, the value as it reads, and a range input beneath that reports
 // every movement.
 
-#include "project/store.hpp"
+#include "ui/editor_document.hpp"
 
 #include <QAbstractSlider>
 #include <QWidget>
@@ -97,7 +97,7 @@ class RangeInput : public QAbstractSlider {
 class SliderControl : public QWidget {
     Q_OBJECT
   public:
-    using StartGesture = std::function<ProjectStore::Gesture()>;
+    using StartGesture = std::function<EditorDocument::Gesture()>;
 
     SliderControl(const QString& label, const SliderGrid& grid, const std::string& unit,
                   std::function<void(double)> onchange, QWidget* parent = nullptr);
@@ -117,7 +117,8 @@ class SliderControl : public QWidget {
     std::string unit_;
     std::function<void(double)> onchange_;
     StartGesture startGesture_;
-    std::optional<ProjectStore::Gesture> gesture_;
+    std::optional<EditorDocument::Gesture> gesture_;
+    double shown_ = 0;  // the value last shown from the page
     QLabel* readout_ = nullptr;
     RangeInput* input_ = nullptr;
     bool showing_ = false;

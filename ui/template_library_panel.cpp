@@ -182,14 +182,13 @@ LibraryCard* asCard(QAbstractButton* button) {
 
 }  // namespace
 
-TemplateLibraryPanel::TemplateLibraryPanel(ProjectStore& store, LibraryService& library,
-                                           ThumbnailCache& thumbnails, Notify onnotify,
+TemplateLibraryPanel::TemplateLibraryPanel(EditorDocument& document, ThumbnailCache& thumbnails,
                                            QWidget* parent)
     : QWidget(parent),
-      store_(store),
-      library_(library),
-      thumbnails_(thumbnails),
-      onnotify_(std::move(onnotify)) {
+      document_(document),
+      store_(document.store()),
+      library_(document.library()),
+      thumbnails_(thumbnails) {
     setClasses(this, "template-library");
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -295,32 +294,11 @@ void TemplateLibraryPanel::followSelection() {
 }
 
 void TemplateLibraryPanel::apply(const UserTemplate& record) {
-    const Page* page = store_.selected();
-    if (!page) return;
-    Json data = page->data();
-    for (const char* member :
-         {"templateId", "color", "bg", "weight", "format", "orientation", "name"}) {
-        const auto it = record.data.find(member);
-        if (it != record.data.end())
-            data[member] = *it;
-        else
-            data.erase(member);
-    }
-    const auto params = record.data.find("params");
-    data["params"] = params != record.data.end() && params->is_object() ? *params : Json::object();
-    {
-        ProjectStore::Step step(store_, record.name().empty() ? std::string("Apply template")
-                                                              : "Apply " + record.name());
-        store_.updatePage(Page(std::move(data)));
-    }
-    onnotify_("Applied: " + qs(record.name()));
+    document_.applyStyle(record);
 }
 
 void TemplateLibraryPanel::removeTemplate(const std::string& id) {
-    library_.remove(id, [notify = onnotify_](const LibraryWrite& w) {
-        notify(w.stored ? QString("Template deleted")
-                        : "Template not deleted from storage: " + qs(w.error));
-    });
+    document_.deleteStyle(id);
 }
 
 }  // namespace velmo::ui

@@ -3,7 +3,7 @@
 // one click, or deleted. The library is shared with other programs: the tab reads it afresh
 // when it opens and whenever the window becomes active again.
 
-#include "ui/editor_services.hpp"
+#include "ui/editor_document.hpp"
 
 #include <QWidget>
 
@@ -21,8 +21,8 @@ class ThumbnailCache;
 class TemplateLibraryPanel : public QWidget {
     Q_OBJECT
   public:
-    TemplateLibraryPanel(ProjectStore& store, LibraryService& library,
-                         ThumbnailCache& thumbnails, Notify onnotify, QWidget* parent = nullptr);
+    TemplateLibraryPanel(EditorDocument& document, ThumbnailCache& thumbnails,
+                         QWidget* parent = nullptr);
     ~TemplateLibraryPanel() override;
 
   protected:
@@ -34,10 +34,10 @@ class TemplateLibraryPanel : public QWidget {
     void apply(const UserTemplate& record);
     void removeTemplate(const std::string& id);
 
-    ProjectStore& store_;
+    EditorDocument& document_;
+    const ProjectStore& store_;
     LibraryService& library_;
     ThumbnailCache& thumbnails_;
-    Notify onnotify_;
     Subscription storeSubscription_, librarySubscription_;
 
     QLabel* empty_ = nullptr;

@@ -39,6 +39,8 @@ QColor color(Token token) {
             return QColor(0xb8, 0x42, 0x1f);
         case Token::Accent2:
             return QColor(0xe3, 0xd5, 0xb0);
+        case Token::Danger:
+            return QColor(0x8f, 0x23, 0x1a);
     }
     return Qt::black;
 }

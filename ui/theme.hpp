@@ -24,6 +24,7 @@ enum class Token {
     Line2,    // faint separators inside panels
     Accent,   // status dot, active tab, drop target, primary hover, handles
     Accent2,  // selection rings
+    Danger,   // failures: the warning toast
 };
 
 QColor color(Token token);

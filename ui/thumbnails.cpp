@@ -31,6 +31,8 @@ ThumbnailCache::ThumbnailCache(QObject* parent) : QObject(parent) {
 }
 
 ThumbnailCache::~ThumbnailCache() {
+    // Pictures nobody will see are not drawn.
+    pool_.clear();
     pool_.waitForDone();
 }
 

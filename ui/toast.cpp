@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextLayout>
 #include <QVariantAnimation>
 
 namespace velmo::ui {
@@ -16,6 +17,8 @@ namespace {
 constexpr int kPadX = 16, kPadY = 10, kGap = 8, kCheck = 12;
 constexpr int kShadowReach = 40;  // room for the shadow round the pill
 constexpr int kBottom = 24;
+constexpr int kSideMargin = 24;  // the pill keeps this far from the window's sides
+constexpr int kMaxTextWidth = 640;
 
 }  // namespace
 
@@ -38,9 +41,12 @@ Toast::Toast(QWidget* parent) : QWidget(parent), animation_(new QVariantAnimatio
     hide();
 }
 
-void Toast::setMessage(const QString& message) {
+void Toast::setMessage(const QString& message, Kind kind) {
     message_ = message;
+    kind_ = kind;
+    setClass(this, "failure", kind == Kind::Failure);
     setAccessibleName(message);
+    setAccessibleDescription(kind == Kind::Failure ? tr("Failure") : QString());
     if (message.isEmpty()) {
         animation_->stop();
         hide();
@@ -57,14 +63,46 @@ void Toast::setMessage(const QString& message) {
     QAccessible::updateAccessibility(&event);
 }
 
+void Toast::layoutText() {
+    const QFontMetrics fm(font());
+    const QWidget* p = parentWidget();
+    const int room =
+        std::min(kMaxTextWidth, p->width() - 2 * kSideMargin - 2 * kPadX - kCheck - kGap);
+    const int width = std::max(80, room);
+    lines_.clear();
+    QTextLayout layout(message_, font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    int widest = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (lines_.size() == kMaxLines - 1) {
+            // The last line holds the rest, cut with an ellipsis.
+            const QString rest = message_.mid(line.textStart());
+            lines_ << fm.elidedText(rest, Qt::ElideRight, width);
+            widest = std::max(widest, fm.horizontalAdvance(lines_.back()));
+            break;
+        }
+        lines_ << message_.mid(line.textStart(), line.textLength()).trimmed();
+        widest = std::max(widest, static_cast<int>(std::ceil(line.naturalTextWidth())));
+    }
+    layout.endLayout();
+    textWidth_ = std::min(widest, width);
+}
+
 QSize Toast::pillSize() const {
     const QFontMetrics fm(font());
-    const int w = 2 * kPadX + kCheck + kGap + fm.horizontalAdvance(message_);
-    const int h = 2 * kPadY + std::max(fm.height(), kCheck);
+    const int w = 2 * kPadX + kCheck + kGap + textWidth_ + 1;
+    const int h =
+        2 * kPadY +
+        std::max(fm.height() * static_cast<int>(std::max<qsizetype>(1, lines_.size())), kCheck);
     return {w, h};
 }
 
 void Toast::place() {
+    layoutText();
     const QSize pill = pillSize();
     const QSize outer = pill + QSize(2 * kShadowReach, 2 * kShadowReach);
     const QWidget* p = parentWidget();
@@ -74,7 +112,10 @@ void Toast::place() {
 }
 
 bool Toast::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == parentWidget() && event->type() == QEvent::Resize && isVisible()) place();
+    if (watched == parentWidget() && event->type() == QEvent::Resize && isVisible()) {
+        place();
+        update();
+    }
     return false;
 }
 
@@ -85,27 +126,48 @@ void Toast::paintEvent(QPaintEvent*) {
     p.translate(0, (1 - entry_) * 8);
     const QSize pill = pillSize();
     const QRectF box(kShadowReach, kShadowReach, pill.width(), pill.height());
-    const double radius = box.height() / 2;
+    const QFontMetrics fm(font());
+    // One line keeps the pill's round ends; wrapped lines a rounded box.
+    const double radius = lines_.size() > 1 ? fm.height() / 2.0 + kPadY : box.height() / 2;
     paintBoxShadow(p, box, radius, 8, 32, QColor(0, 0, 0, 0x4d));
     p.setPen(Qt::NoPen);
-    p.setBrush(color(Token::Ink));
+    const bool failure = kind_ == Kind::Failure;
+    p.setBrush(color(failure ? Token::Danger : Token::Ink));
     p.drawRoundedRect(box, radius, radius);
 
     const QColor text = color(Token::Bg2);
-    const double cy = box.center().y();
-    QPainterPath check;
+    // The mark stands by the first line.
+    const double cy = box.top() + kPadY + fm.height() / 2.0;
     const QPointF o(box.left() + kPadX, cy - kCheck / 2.0);
-    check.moveTo(o + QPointF(2, 6.5));
-    check.lineTo(o + QPointF(5, 9.5));
-    check.lineTo(o + QPointF(10, 3));
     QPen pen(text, 1.5);
     pen.setCapStyle(Qt::RoundCap);
     pen.setJoinStyle(Qt::RoundJoin);
-    p.strokePath(check, pen);
+    if (failure) {
+        // A warning sign: a triangle with an exclamation mark.
+        QPainterPath sign;
+        sign.moveTo(o + QPointF(6, 1));
+        sign.lineTo(o + QPointF(11.5, 11));
+        sign.lineTo(o + QPointF(0.5, 11));
+        sign.closeSubpath();
+        p.strokePath(sign, pen);
+        p.setPen(pen);
+        p.drawLine(o + QPointF(6, 4.5), o + QPointF(6, 7.5));
+        p.drawPoint(o + QPointF(6, 9.3));
+    } else {
+        QPainterPath check;
+        check.moveTo(o + QPointF(2, 6.5));
+        check.lineTo(o + QPointF(5, 9.5));
+        check.lineTo(o + QPointF(10, 3));
+        p.strokePath(check, pen);
+    }
     p.setPen(text);
     p.setFont(font());
-    p.drawText(QRectF(o.x() + kCheck + kGap, box.top(), box.width(), box.height()),
-               Qt::AlignVCenter | Qt::AlignLeft, message_);
+    double y = box.top() + kPadY;
+    for (const QString& line : lines_) {
+        p.drawText(QRectF(o.x() + kCheck + kGap, y, textWidth_ + 1, fm.height()),
+                   Qt::AlignVCenter | Qt::AlignLeft, line);
+        y += fm.height();
+    }
 }
 
 }  // namespace velmo::ui

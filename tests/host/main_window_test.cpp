@@ -27,33 +27,50 @@ class Window : public EditorTest {
 };
 
 TEST_F(Window, HasTheMenusInOrderWithTheirTextsAndShortcuts) {
-    EXPECT_EQ(window->windowTitle(), "Velmo Studio");
     EXPECT_EQ(editor->size(), MainWindow::kInnerSize);
     EXPECT_EQ(window->minimumSize().width(), MainWindow::kMinimumInnerSize.width());
     struct Item {
         QString text;
         QKeySequence keys;
     };
+    using K = QKeySequence;
     const std::vector<std::pair<QString, std::vector<Item>>> expected = {
-        {"Velmo Studio", {{"Velmo Studio", {}}, {"", {}}, {"&Quit", QKeySequence::Quit}}},
-        {"File",
-         {{"New project", QKeySequence("Ctrl+N")},
-          {QString::fromUtf8("Open\u2026"), QKeySequence("Ctrl+O")},
+        {"Velmo &Studio", {{"Velmo Studio", {}}, {"", {}}, {"&Quit", K::Quit}}},
+        {"&File",
+         {{"&New project", K("Ctrl+N")},
+          {QString::fromUtf8("&Open\u2026"), K("Ctrl+O")},
+          {"Open &Recent", {}},
           {"", {}},
-          {"Save project", QKeySequence("Ctrl+S")},
-          {QString::fromUtf8("Export PDF\u2026"), QKeySequence("Ctrl+E")}}},
-        {"Edit",
-         {{"&Undo", QKeySequence::Undo},
-          {"&Redo", QKeySequence::Redo},
+          {"&Save project", K("Ctrl+S")},
+          {QString::fromUtf8("Save &As\u2026"), K("Ctrl+Shift+S")},
+          {QString::fromUtf8("&Export PDF\u2026"), K("Ctrl+E")}}},
+        {"&Edit",
+         {{"&Undo", K::Undo},
+          {"&Redo", K::Redo},
           {"", {}},
-          {"Cu&t", QKeySequence::Cut},
-          {"&Copy", QKeySequence::Copy},
-          {"&Paste", QKeySequence::Paste},
-          {"Select &All", QKeySequence::SelectAll}}},
+          {"Cu&t", K::Cut},
+          {"&Copy", K::Copy},
+          {"&Paste", K::Paste},
+          {"Select &All", K::SelectAll}}},
+        {"&Page",
+         {{"&Add page", K("Ctrl+Shift+N")},
+          {"&Duplicate", K("Ctrl+D")},
+          {"De&lete", K(Qt::Key_Delete)},
+          {"", {}},
+          {"Move &up", K("Ctrl+Shift+Up")},
+          {"Move do&wn", K("Ctrl+Shift+Down")},
+          {"", {}},
+          {"&Previous page", K(Qt::Key_Up)},
+          {"&Next page", K(Qt::Key_Down)}}},
+        {"&View",
+         {{"Zoom &in", K("Ctrl++")},
+          {"Zoom &out", K("Ctrl+-")},
+          {"&Fit", K("Ctrl+0")},
+          {"&Actual size", K("Ctrl+1")}}},
     };
     const auto menus = window->menuBar()->actions();
-    ASSERT_EQ(menus.size(), 3);
-    for (int m = 0; m < 3; ++m) {
+    ASSERT_EQ(menus.size(), static_cast<int>(expected.size()));
+    for (std::size_t m = 0; m < expected.size(); ++m) {
         EXPECT_EQ(menus[m]->text(), expected[m].first);
         const auto items = menus[m]->menu()->actions();
         ASSERT_EQ(items.size(), static_cast<int>(expected[m].second.size())) << m;
@@ -63,11 +80,38 @@ TEST_F(Window, HasTheMenusInOrderWithTheirTextsAndShortcuts) {
             if (want.text.isEmpty()) continue;
             EXPECT_EQ(items[i]->text(), want.text);
             EXPECT_EQ(items[i]->shortcut(), want.keys) << want.text.toStdString();
-            // Undo and Redo wait for something to undo or redo.
-            const bool history = items[i]->data() == "undo" || items[i]->data() == "redo";
-            EXPECT_EQ(items[i]->isEnabled(), !history) << want.text.toStdString();
+            // A tooltip names the shortcut.
+            if (!want.keys.isEmpty()) {
+                EXPECT_TRUE(items[i]->toolTip().contains(want.keys.toString(K::NativeText)))
+                    << items[i]->toolTip().toStdString();
+            }
         }
     }
+    // What the start-up notebook allows: nothing to undo or redo yet, nothing recent, the
+    // first page neither moves up nor has one before it.
+    for (const char* id : {"undo", "redo", "move-up", "previous"})
+        EXPECT_FALSE(window->fileAction(id)->isEnabled()) << id;
+    EXPECT_FALSE(editor->actions().recentMenu()->isEnabled());
+    for (const char* id : {"new", "open", "save", "save-as", "export", "add-page", "duplicate",
+                           "delete", "move-down", "next", "zoom-in", "fit", "actual-size"})
+        EXPECT_TRUE(window->fileAction(id)->isEnabled()) << id;
+}
+
+TEST_F(Window, TheTitleNamesTheFileAndShowsUnsavedChanges) {
+    EXPECT_EQ(window->windowTitle(), QString::fromUtf8("my-project.vlmo[*] \u2014 Velmo Studio"));
+    EXPECT_FALSE(window->isWindowModified());
+    editor->document().deletePage();
+    EXPECT_TRUE(window->isWindowModified());
+    host.chosen = dir / "Trip.vlmo";
+    window->fileAction("save")->trigger();
+    settle();
+    EXPECT_EQ(window->windowTitle(), QString::fromUtf8("Trip.vlmo[*] \u2014 Velmo Studio"));
+    EXPECT_FALSE(window->isWindowModified());
+    // Undoing the edit that was saved makes the project differ from its file again.
+    window->fileAction("undo")->trigger();
+    EXPECT_TRUE(window->isWindowModified());
+    window->fileAction("redo")->trigger();
+    EXPECT_FALSE(window->isWindowModified());
 }
 
 TEST_F(Window, FileShortcutsReachTheEditorByTheirIds) {
@@ -122,7 +166,7 @@ TEST_F(Window, UndoAndRedoTakeBackTheProjectsStepsOrTheFieldsTyping) {
         return static_cast<QAction*>(nullptr);
     };
     const ProjectState start = store->state();
-    editor->deletePage();
+    editor->document().deletePage();
     EXPECT_EQ(item("undo")->text(), "&Undo Delete page");
     EXPECT_TRUE(item("undo")->isEnabled());
     EXPECT_FALSE(item("redo")->isEnabled());

@@ -89,17 +89,44 @@ TEST(History, AGestureIsOneStepHoweverManyMovesItMakes) {
     Fixture f;
     f.store.select("B");
     const ProjectState before = f.store.state();
-    f.store.beginGesture("Change Spacing");
+    f.store.beginGesture("param:spacing", "Change Spacing");
     for (int i = 1; i <= 30; ++i)
         f.store.setParam("spacing", 4 + i * 0.05);
     f.store.endGesture();
-    f.store.beginGesture("Move vanishing point");
+    f.store.beginGesture("handle:vp", "Move vanishing point");
     for (int i = 1; i <= 30; ++i)
         f.store.setHandle("vp", 10 + i, 20);
     f.store.endGesture();
     EXPECT_EQ(f.history.undoSteps(), 2u);
     f.history.undo();
     EXPECT_EQ(f.store.selected()->params().at("spacing"), 5.5);
+    f.history.undo();
+    EXPECT_EQ(f.store.state(), before);
+}
+
+TEST(History, AStepJoinsTheGestureByItsMergeKeyNotByItsName) {
+    Fixture f;
+    f.store.select("B");
+    const ProjectState before = f.store.state();
+    const auto step = [&](const char* label, const char* key, double spacing) {
+        ProjectStore::Step named(f.store, label, key);
+        f.store.setParam("spacing", spacing);
+    };
+    f.store.beginGesture("param:spacing", "Change Spacing");
+    step("Change Spacing", "param:spacing", 5.1);
+    step("Some other name", "param:spacing", 5.2);  // same key: the same step
+    step("Change Spacing", "param:margin", 5.3);    // the gesture's name, another key
+    step("Change Spacing", "param:spacing", 5.4);
+    f.store.endGesture();
+    step("Change Spacing", "param:spacing", 5.5);  // after the gesture: a step of its own
+    ASSERT_EQ(f.history.undoSteps(), 4u);
+    EXPECT_EQ(f.history.undoLabel(), "Change Spacing");
+    f.history.undo();
+    EXPECT_EQ(f.store.selected()->params().at("spacing"), 5.4);
+    f.history.undo();
+    EXPECT_EQ(f.store.selected()->params().at("spacing"), 5.3);
+    f.history.undo();
+    EXPECT_EQ(f.store.selected()->params().at("spacing"), 5.2);
     f.history.undo();
     EXPECT_EQ(f.store.state(), before);
 }

@@ -22,15 +22,19 @@ class DesktopStart : public ::testing::Test {
         storage = std::make_unique<KvStore>(dir / "storage.db");
         library = std::make_unique<UserTemplateLibrary>(*storage);
         const std::string path = dir / "storage.db";
-        editor = new ui::EditorView(ui::EditorServices{
-            store, history, *library, host, [] { return std::nullopt; },
-            [path] { return KvStore(path); }});
+        document = std::make_unique<ui::EditorDocument>(
+            startupProject(std::nullopt),
+            ui::DocumentServices{
+                host, [] { return std::nullopt; }, [path] { return KvStore(path); }, *library, {}});
+        editor = new ui::EditorView(*document);
         window = std::make_unique<MainWindow>(editor);
     }
     void TearDown() override {
         editor->waitForBackgroundWork();
         window.reset();
+        document.reset();
     }
+    const ProjectStore& store() const { return document->store(); }
     void settle() {
         editor->waitForBackgroundWork();
         QApplication::processEvents();
@@ -39,9 +43,8 @@ class DesktopStart : public ::testing::Test {
     TempDir dir;
     testing::ScopedEnv env{"VELMO_DATA_DIR", dir.path().string()};
     std::unique_ptr<KvStore> storage;
-    ProjectStore store{startupProject(std::nullopt)};
-    History history{store};
     std::unique_ptr<UserTemplateLibrary> library;
+    std::unique_ptr<ui::EditorDocument> document;
     testing::FakeHost host;
     ui::EditorView* editor = nullptr;
     std::unique_ptr<MainWindow> window;
@@ -51,20 +54,21 @@ TEST_F(DesktopStart, FileGivenAtStartIsLoadedAsOpenLoadsIt) {
     presentEditor(*window, kThreeFormats, nullptr);
     settle();
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(editor->toastMessage(), "Loaded: Three formats");
-    EXPECT_EQ(store.filename(), "Three formats");
-    EXPECT_EQ(store.pages().size(), 3u);
+    // The project goes by the file's name.
+    EXPECT_EQ(editor->toastMessage(), "Loaded: three-formats");
+    EXPECT_EQ(store().filename(), "three-formats");
+    EXPECT_EQ(store().pages().size(), 3u);
 }
 
 TEST_F(DesktopStart, UnreadableFileKeepsTheProjectAndShowsWhy) {
-    const auto pages = store.pages().size();
-    const std::string name = store.filename();
+    const auto pages = store().pages().size();
+    const std::string name = store().filename();
     presentEditor(*window, QString::fromStdString(dir / "missing.vlmo"), nullptr);
     settle();
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(editor->toastMessage(), "No such file or directory (os error 2)");
-    EXPECT_EQ(store.filename(), name);
-    EXPECT_EQ(store.pages().size(), pages);
+    EXPECT_EQ(store().filename(), name);
+    EXPECT_EQ(store().pages().size(), pages);
 }
 
 TEST_F(DesktopStart, LaterStartBringsTheWindowForwardWithItsFile) {
@@ -91,8 +95,8 @@ TEST_F(DesktopStart, LaterStartBringsTheWindowForwardWithItsFile) {
     EXPECT_FALSE(window->isMinimized());
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(QApplication::activeWindow(), window.get());
-    EXPECT_EQ(editor->toastMessage(), "Loaded: Three formats");
-    EXPECT_EQ(store.filename(), "Three formats");
+    EXPECT_EQ(editor->toastMessage(), "Loaded: three-formats");
+    EXPECT_EQ(store().filename(), "three-formats");
 }
 
 }  // namespace

@@ -6,8 +6,12 @@
 #include "project/autosave.hpp"
 #include "project/kv_store.hpp"
 #include "project/template_library.hpp"
+#include "ui/editor_actions.hpp"
+#include "ui/editor_document.hpp"
 #include "ui/editor_view.hpp"
+#include "ui/page_list.hpp"
 #include "ui/theme.hpp"
+#include "ui/toast.hpp"
 
 #include "support/pages.hpp"
 #include "support/scoped_env.hpp"
@@ -97,17 +101,19 @@ class EditorTest : public ::testing::Test {
 
     void SetUp() override {
         storage = std::make_unique<KvStore>(dir / "storage.db");
-        store = std::make_unique<ProjectStore>(startProject());
-        history = std::make_unique<History>(*store);
         library = std::make_unique<UserTemplateLibrary>(*storage);
         const std::string path = autosavePath();
-        view =
-            std::make_unique<ui::EditorView>(ui::EditorServices{*store, *history, *library, host,
-                                                                [this] {
-                                                                    if (onChoose) onChoose();
-                                                                    return openChoice;
-                                                                },
-                                                                [path] { return KvStore(path); }});
+        document = std::make_unique<ui::EditorDocument>(
+            startProject(),
+            ui::DocumentServices{host,
+                                 [this] {
+                                     if (onChoose) onChoose();
+                                     return openChoice;
+                                 },
+                                 [path] { return KvStore(path); }, *library, recentFiles()});
+        store = &document->rawStore();
+        history = &document->history();
+        view = std::make_unique<ui::EditorView>(*document);
         editor = view.get();
         view->resize(1280, 860);
         view->show();
@@ -116,6 +122,17 @@ class EditorTest : public ::testing::Test {
     void TearDown() override {
         view->waitForBackgroundWork();
         view.reset();
+        document.reset();
+    }
+    // The recent files the editor starts with.
+    virtual std::vector<std::string> recentFiles() { return {}; }
+
+    // The command with this id, as the menus, buttons and keys give it.
+    QAction* action(const QString& id) const { return editor->actions().action(id); }
+    void trigger(const QString& id) {
+        QAction* a = action(id);
+        ASSERT_TRUE(a) << id.toStdString();
+        a->trigger();
     }
 
     template <typename W = QWidget>
@@ -145,9 +162,10 @@ class EditorTest : public ::testing::Test {
     TempDir dir;
     ScopedEnv env{"VELMO_DATA_DIR", dir.path().string()};
     std::unique_ptr<KvStore> storage;
-    std::unique_ptr<ProjectStore> store;
-    std::unique_ptr<History> history;
     std::unique_ptr<UserTemplateLibrary> library;
+    std::unique_ptr<ui::EditorDocument> document;
+    ProjectStore* store = nullptr;  // the document's, for arranging a project
+    const History* history = nullptr;
     FakeHost host;
     std::optional<std::string> openChoice;  // what the file chooser answers
     std::function<void()> onChoose;         // called when it is shown

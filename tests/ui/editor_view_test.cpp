@@ -213,7 +213,7 @@ TEST_F(Commands, MenuIdsAreComparedExactly) {
     EXPECT_TRUE(view->newProjectOpen());
 }
 
-TEST_F(Commands, SaveNamesTheProjectAfterTheChosenFile) {
+TEST_F(Commands, TheFirstSaveAsksThenSaveWritesToTheFileAndSaveAsAsksAgain) {
     host.chosen = std::nullopt;  // cancelled: nothing at all
     view->menuAction("save");
     settle();
@@ -222,25 +222,52 @@ TEST_F(Commands, SaveNamesTheProjectAfterTheChosenFile) {
     ASSERT_EQ(host.dialogs.size(), 1u);
     EXPECT_EQ(host.dialogs[0].defaultPath, "my-project.vlmo");
     EXPECT_EQ(host.dialogs[0].filters, (std::vector<FileFilter>{{"VLMO", {"vlmo"}}}));
+    EXPECT_FALSE(document->path());
 
     host.chosen = dir / "Trip.VLMO";
     view->menuAction("save");
     settle();
     EXPECT_EQ(view->toastMessage(), "Project saved");
     EXPECT_EQ(store->filename(), "Trip");
+    EXPECT_EQ(document->path(), dir / "Trip.VLMO");
+    EXPECT_FALSE(document->isModified());
     // The file holds the project as it was when the save began, under its old name.
     const auto saved = projectFromJson(readFile(dir / "Trip.VLMO"));
     ASSERT_TRUE(saved.project);
     EXPECT_EQ(saved.project->filename, "my-project");
     EXPECT_EQ(saved.project->pages, store->pages());
 
-    // A write that fails is said, and the name stays.
+    // An edit; Save then writes the same file without asking.
+    document->deletePage();
+    EXPECT_TRUE(document->isModified());
+    host.chosen = dir / "never-asked.vlmo";
+    trigger("save");
+    settle();
+    EXPECT_EQ(host.dialogs.size(), 2u);
+    EXPECT_EQ(view->toastMessage(), "Project saved");
+    EXPECT_FALSE(document->isModified());
+    EXPECT_EQ(projectFromJson(readFile(dir / "Trip.VLMO")).project->pages, store->pages());
+    EXPECT_EQ(projectFromJson(readFile(dir / "Trip.VLMO")).project->filename, "Trip");
+
+    // Save As asks, starting from the file, and a name typed without its extension gets it.
+    host.chosen = dir / "Copy";
+    trigger("save-as");
+    settle();
+    ASSERT_EQ(host.dialogs.size(), 3u);
+    EXPECT_EQ(host.dialogs[2].defaultPath, dir / "Trip.VLMO");
+    EXPECT_EQ(document->path(), dir / "Copy.vlmo");
+    EXPECT_EQ(store->filename(), "Copy");
+    EXPECT_TRUE(projectFromJson(readFile(dir / "Copy.vlmo")).project);
+
+    // A write that fails is said as a failure, and the file and name stay.
     host.chosen = dir / "Other.vlmo";
     host.writeError = "Permission denied (os error 13)";
-    view->menuAction("save");
+    trigger("save-as");
     settle();
-    EXPECT_EQ(view->toastMessage(), "Could not save Other: Permission denied (os error 13)");
-    EXPECT_EQ(store->filename(), "Trip");
+    EXPECT_EQ(view->toastMessage(), "Could not save Other.vlmo: Permission denied (os error 13)");
+    EXPECT_EQ(view->toast().kind(), ui::Toast::Kind::Failure);
+    EXPECT_EQ(store->filename(), "Copy");
+    EXPECT_EQ(document->path(), dir / "Copy.vlmo");
 }
 
 TEST_F(Commands, OpenLoadsAFileOrSaysWhyNot) {
@@ -248,8 +275,11 @@ TEST_F(Commands, OpenLoadsAFileOrSaysWhyNot) {
     openChoice = doc;
     view->menuAction("open");
     settle();
-    EXPECT_EQ(view->toastMessage(), "Loaded: Three formats");
-    EXPECT_EQ(store->filename(), "Three formats");
+    // The project goes by the file's name, which Save writes to.
+    EXPECT_EQ(view->toastMessage(), "Loaded: three-formats");
+    EXPECT_EQ(store->filename(), "three-formats");
+    EXPECT_EQ(document->path(), doc);
+    EXPECT_FALSE(document->isModified());
     EXPECT_EQ(store->selIdx(), 0);
     // The same file again loads again.
     store->select("p3");
@@ -272,7 +302,8 @@ TEST_F(Commands, OpenLoadsAFileOrSaysWhyNot) {
         openChoice = path;
         view->menuAction("open");
         settle();
-        EXPECT_EQ(store->filename(), "Three formats") << r.name;
+        EXPECT_EQ(store->filename(), "three-formats") << r.name;
+        EXPECT_EQ(document->path(), doc) << r.name;
         EXPECT_EQ(store->pages().size(), 3u) << r.name;
         if (!r.message.empty())
             EXPECT_EQ(view->toastMessage().toStdString(), r.message) << r.name;
@@ -294,7 +325,7 @@ TEST_F(Commands, ExportSaysHowManyPages) {
     EXPECT_EQ(view->toastMessage(), "PDF saved \u00B7 1 page");
     host.chosen = std::nullopt;
     view->notify(QString());
-    view->exportPdf();
+    trigger("export");
     settle();
     EXPECT_EQ(view->toastMessage(), "");  // cancelled
 }

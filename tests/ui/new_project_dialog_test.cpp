@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSet>
 
 namespace velmo::testing {
 namespace {
@@ -80,7 +81,7 @@ TEST_F(NewProject, StartsBlankOrFromAPresetUnderTheTypedName) {
     }
 }
 
-TEST_F(NewProject, ClosesByTheBackdropOrCancelOnly) {
+TEST_F(NewProject, ClosesByTheBackdropCancelOrEscape) {
     const Project before = store->project();
     QLabel* heading = nullptr;
     for (auto* l : dialog->findChildren<QLabel*>())
@@ -88,10 +89,13 @@ TEST_F(NewProject, ClosesByTheBackdropOrCancelOnly) {
     click(heading);
     click(dialog, QPoint(dialog->width() / 2, dialog->height() - 4));
     EXPECT_TRUE(view->newProjectOpen());
-    key(Qt::Key_Escape);
     key(Qt::Key_Return);
     EXPECT_TRUE(view->newProjectOpen());
+    key(Qt::Key_Escape);  // as "Cancel"
+    EXPECT_FALSE(view->newProjectOpen());
+    EXPECT_EQ(store->project(), before);
 
+    view->menuAction("new");
     click(find("modal-backdrop"), QPoint(10, 10));  // the dimmed area round the dialog
     EXPECT_FALSE(view->newProjectOpen());
     EXPECT_EQ(store->project(), before);
@@ -101,6 +105,32 @@ TEST_F(NewProject, ClosesByTheBackdropOrCancelOnly) {
         if (b->text() == "Cancel") click(b);
     EXPECT_FALSE(view->newProjectOpen());
     EXPECT_EQ(store->project(), before);
+}
+
+TEST_F(NewProject, HoldsTheKeyboardUntilItClosesAndGivesItBack) {
+    const Project before = store->project();
+    // Tab and Shift+Tab go round the dialog's own controls only.
+    QSet<QWidget*> visited;
+    for (int i = 0; i < 40; ++i) {
+        key(Qt::Key_Tab, i % 3 == 2 ? Qt::ShiftModifier : Qt::NoModifier);
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus);
+        EXPECT_TRUE(dialog->isAncestorOf(focus)) << focus->metaObject()->className();
+        visited << focus;
+    }
+    EXPECT_GE(visited.size(), 8);  // the field, the cards, Cancel
+    // The window's commands and the page keys reach nothing behind it.
+    for (auto k : {Qt::Key_Delete, Qt::Key_Backspace, Qt::Key_Down})
+        QTest::keyClick(view.get(), k);
+    QTest::keyClick(view.get(), Qt::Key_D, Qt::ControlModifier);
+    EXPECT_FALSE(action("duplicate")->isEnabled());
+    EXPECT_EQ(store->project(), before);
+    EXPECT_TRUE(view->newProjectOpen());
+
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(view->newProjectOpen());
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(view->pageList()));
+    EXPECT_TRUE(action("duplicate")->isEnabled());
 }
 
 class ProjectMenuTest : public EditorTest {};

@@ -378,6 +378,47 @@ TEST_F(Undo, AGestureEndsHoweverTheInputStops) {
     }
 }
 
+TEST_F(Undo, ADragEndsWithItsPageAndNeverReachesAnother) {
+    // A slider held on a new page; Undo twice while the button is down takes the page away;
+    // the rest of the drag must not change the page shown after it.
+    begin("A");
+    click(button("Add page"));
+    const std::string added = *store->selected()->id();
+    ui::RangeInput* spacing = slider("Spacing");
+    dragSlider(spacing, 3, 4, false);
+    ASSERT_TRUE(store->inGesture());
+    undo();
+    undo();
+    ASSERT_EQ(std::count_if(store->pages().begin(), store->pages().end(),
+                            [&](const Page& p) { return p.id() == added; }),
+              0);
+    const ProjectState afterUndo = store->state();
+    const std::size_t redo = history->redoSteps();
+    for (int i = 1; i <= 5; ++i)
+        QTest::mouseMove(spacing, spacing->rect().center() + QPoint(10 * i, 0));
+    QTest::mouseRelease(spacing, Qt::LeftButton, Qt::NoModifier, spacing->rect().center());
+    EXPECT_EQ(store->state(), afterUndo);
+    EXPECT_EQ(history->redoSteps(), redo) << "nothing new was done, so redo still works";
+
+    // A vanishing point held while a file is opened: the opened project's first page keeps
+    // its perspective.
+    const QString fixture = QString(VELMO_FIXTURES) + "/three-formats.vlmo";
+    begin("B");
+    ui::HandleMarker* h = handle();
+    ASSERT_TRUE(h);
+    dragHandle(h, 2, {-3, 2}, false);
+    document->openFile(fixture.toStdString());
+    settle();
+    ASSERT_EQ(store->filename(), "three-formats");
+    const ProjectState opened = store->state();
+    const QPoint at = editor->mapFromGlobal(QCursor::pos());
+    for (int i = 1; i <= 5; ++i)
+        QTest::mouseMove(editor, at + QPoint(-8 * i, 6 * i));
+    QTest::mouseRelease(editor, Qt::LeftButton, Qt::NoModifier, at + QPoint(-40, 30));
+    EXPECT_EQ(store->state(), opened);
+    EXPECT_FALSE(store->inGesture());
+}
+
 TEST_F(Undo, TheNameASaveGaveStaysWithItsProject) {
     host.chosen = dir / "Trip.vlmo";
     const auto saveAs = [&](const std::string& name) {

@@ -1,0 +1,27 @@
+#pragma once
+// What an edit makes of a page: pure rules from a page and a choice to the new page.
+
+#include "project/page.hpp"
+#include "project/template_library.hpp"
+
+#include <string>
+
+namespace velmo {
+
+// The page drawn with another template: its id, that template's default parameters and its
+// label as the page's name. Nothing for an unknown template.
+std::optional<Page> withTemplate(const Page& page, const std::string& templateId);
+
+// The page with a saved style applied: the style's template, colours, weight, size,
+// orientation, name and parameters replace the page's; a member the style lacks is removed
+// from the page, so that the page reads it with its fall-back as the style did. The page
+// keeps its id.
+Page withStyle(const Page& page, const UserTemplate& style);
+
+// The page with one member set (ink "color", paper "bg", "weight", "format", "orientation").
+Page withMember(const Page& page, const std::string& member, Json value);
+
+// The page with one parameter set, as given (no clamping or type check).
+Page withParam(const Page& page, const std::string& key, Json value);
+
+}  // namespace velmo

@@ -1,0 +1,92 @@
+#include "project/page_rules.hpp"
+#include "project/recent_files.hpp"
+
+#include "support/pages.hpp"
+
+#include <gtest/gtest.h>
+
+namespace velmo {
+namespace {
+
+using testing::page;
+
+TEST(PageRules, ATemplateReplacesTheParametersAndTheNameButKeepsTheLook) {
+    const Page before = page(
+        "a", "grid",
+        {{"name", "Index"}, {"color", "#112233"}, {"format", "a4"}, {"params", {{"spacing", 7}}}});
+    const auto next = withTemplate(before, "dots");
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->id(), "a");
+    EXPECT_EQ(next->templateId(), "dots");
+    EXPECT_EQ(next->name(), "Dots");
+    EXPECT_EQ(next->params(), findTemplate("dots")->defaultParams);
+    EXPECT_EQ(next->ink(), "#112233");
+    EXPECT_EQ(next->format(), "a4");
+    EXPECT_FALSE(withTemplate(before, "spiral"));
+    EXPECT_EQ(before.templateId(), "grid") << "pages are values";
+}
+
+TEST(PageRules, AStyleReplacesWhatItHoldsAndRemovesWhatItLacks) {
+    const Page before = page("a", "grid",
+                             {{"name", "Index"},
+                              {"color", "#112233"},
+                              {"bg", "#FFFFEE"},
+                              {"weight", 0.4},
+                              {"params", {{"spacing", 7}}}});
+    struct Case {
+        const char* name;
+        Json style;
+        Json expected;  // the page's members after, in order
+    };
+    const Case cases[] = {
+        {"a whole style",
+         {{"id", "s"},
+          {"name", "Sketch"},
+          {"templateId", "dots"},
+          {"params", {{"spacing", 4}}},
+          {"color", "#000000"},
+          {"bg", "#FFFFFF"},
+          {"weight", 0.3},
+          {"format", "a4"},
+          {"orientation", "landscape"}},
+         {{"id", "a"},
+          {"templateId", "dots"},
+          {"name", "Sketch"},
+          {"color", "#000000"},
+          {"bg", "#FFFFFF"},
+          {"weight", 0.3},
+          {"params", {{"spacing", 4}}},
+          {"format", "a4"},
+          {"orientation", "landscape"}}},
+        {"a style without colours or parameters",
+         {{"id", "s"}, {"templateId", "blank"}},
+         {{"id", "a"}, {"templateId", "blank"}, {"params", Json::object()}}},
+        {"parameters that are not an object",
+         {{"templateId", "dots"}, {"name", "P"}, {"params", 3}},
+         {{"id", "a"}, {"templateId", "dots"}, {"name", "P"}, {"params", Json::object()}}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(withStyle(before, UserTemplate{c.style}).data(), c.expected) << c.name;
+}
+
+TEST(PageRules, MembersAndParametersAreSetAsGiven) {
+    const Page before = page("a", "grid", {{"params", {{"spacing", 7}}}});
+    EXPECT_EQ(withMember(before, "weight", 0.35).lineWeight(), 0.35);
+    EXPECT_EQ(withParam(before, "spacing", "x").params(), (Json{{"spacing", "x"}}));
+    EXPECT_EQ(withParam(page("b", "grid"), "margin", 3).params(), (Json{{"margin", 3}}));
+}
+
+TEST(RecentFiles, NewestFirstWithoutRepeatsAndBounded) {
+    using V = std::vector<std::string>;
+    EXPECT_EQ(withRecentFile({}, "/a", 3), (V{"/a"}));
+    EXPECT_EQ(withRecentFile({"/a", "/b"}, "/b", 3), (V{"/b", "/a"}));
+    EXPECT_EQ(withRecentFile({"/a", "/b", "/c"}, "/d", 3), (V{"/d", "/a", "/b"}));
+    // Stored as a JSON list; anything else reads as none, and paths JSON cannot hold are
+    // left out.
+    EXPECT_EQ(recentFilesFromJson(recentFilesToJson({"/a", "/b\xe9.vlmo", "/c"})), (V{"/a", "/c"}));
+    for (const char* text : {"", "{}", "[1, null]", "not json", "\"/a\""})
+        EXPECT_EQ(recentFilesFromJson(text), V{}) << text;
+}
+
+}  // namespace
+}  // namespace velmo

@@ -1,0 +1,624 @@
+#include "ui/editor_document.hpp"
+
+#include "engine/presets.hpp"
+#include "engine/text.hpp"
+#include "project/document.hpp"
+#include "project/page_rules.hpp"
+#include "project/project_file.hpp"
+#include "project/recent_files.hpp"
+#include "render/pdf_export.hpp"
+#include "ui/background.hpp"
+#include "ui/display_text.hpp"
+#include "ui/library_service.hpp"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QThreadPool>
+
+#include <sys/stat.h>
+#include <algorithm>
+#include <thread>
+
+namespace velmo::ui {
+
+namespace {
+
+QString qs(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+// A file's name as a person sees it.
+QString fileName(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return displayText(
+        QString::fromLocal8Bit(slash == std::string::npos ? path : path.substr(slash + 1)));
+}
+
+bool endsWithNoCase(const std::string& s, const std::string& suffix) {
+    if (s.size() < suffix.size()) return false;
+    return std::equal(suffix.rbegin(), suffix.rend(), s.rbegin(), [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) ==
+               std::tolower(static_cast<unsigned char>(b));
+    });
+}
+
+// The chosen path with the file type's extension when its name has none of `accepted`.
+std::string withExtension(std::string path, const std::vector<std::string>& accepted) {
+    for (const std::string& ext : accepted)
+        if (endsWithNoCase(path, "." + ext)) return path;
+    return path + "." + accepted.front();
+}
+
+std::string folderOf(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+}  // namespace
+
+struct EditorDocument::Gesture::State {
+    ProjectStore* store = nullptr;  // none once the document is gone
+    int storeGesture = 0;
+    std::string key;
+    std::optional<std::string> pageId;
+    bool live = true;
+};
+
+EditorDocument::Gesture::Gesture(EditorDocument* document, std::shared_ptr<State> state)
+    : document_(document), state_(std::move(state)) {}
+
+EditorDocument::Gesture& EditorDocument::Gesture::operator=(Gesture&& other) noexcept {
+    if (this != &other) {
+        release();
+        document_ = std::exchange(other.document_, nullptr);
+        state_ = std::move(other.state_);
+    }
+    return *this;
+}
+
+EditorDocument::Gesture::~Gesture() {
+    release();
+}
+
+bool EditorDocument::Gesture::live() const {
+    return state_ && state_->live;
+}
+
+void EditorDocument::Gesture::release() {
+    if (!state_) return;
+    if (state_->live && state_->store) state_->store->endGesture(state_->storeGesture);
+    state_->live = false;
+    state_.reset();
+    document_ = nullptr;
+}
+
+// A save or an export whose file is being written.
+struct EditorDocument::Write {
+    int id = 0;
+    std::string path;
+    QString what;  // "Trip.vlmo", as the person knows it
+    std::function<void()> done;
+};
+
+EditorDocument::EditorDocument(Project project, DocumentServices services, QObject* parent)
+    : QObject(parent),
+      services_(std::move(services)),
+      store_(std::move(project)),
+      history_(store_),
+      recent_(std::move(services_.recentFiles)) {
+    library_ = std::make_unique<LibraryService>(services_.library);
+    saved_ = store_.state();
+    subscription_ = store_.subscribe([this](const StoreChange& change) { changed(change); });
+    if (services_.openStorage) {
+        // Told on the autosave's thread; heard here.
+        autosave_ = std::make_unique<BackgroundAutosave>(
+            store_, services_.openStorage, [this](const std::optional<std::string>& error) {
+                QMetaObject::invokeMethod(
+                    this, [this, error] { Q_EMIT autosaveStateChanged(error); },
+                    Qt::QueuedConnection);
+            });
+    }
+}
+
+EditorDocument::~EditorDocument() {
+    if (auto g = gesture_.lock()) {
+        g->live = false;
+        g->store = nullptr;
+    }
+    // Writes still blocked on their target are left to finish or fail on their own.
+    for (const auto& w : writes_)
+        w->done = nullptr;
+}
+
+// --- gestures ---
+
+EditorDocument::Gesture EditorDocument::beginGesture(std::string mergeKey, std::string label) {
+    endGesture();
+    auto state = std::make_shared<Gesture::State>();
+    state->store = &store_;
+    state->key = mergeKey;
+    state->pageId = store_.selId();
+    state->storeGesture = store_.beginGesture(std::move(mergeKey), std::move(label));
+    gesture_ = state;
+    return Gesture(this, std::move(state));
+}
+
+void EditorDocument::endGesture() {
+    const auto g = gesture_.lock();
+    if (!g || !g->live) return;
+    g->live = false;
+    store_.endGesture(g->storeGesture);
+}
+
+bool EditorDocument::gestureDropped(const std::string& mergeKey) const {
+    const auto g = gesture_.lock();
+    return g && !g->live && !mergeKey.empty() && g->key == mergeKey;
+}
+
+void EditorDocument::changed(const StoreChange& change) {
+    if (const auto g = gesture_.lock(); g && g->live) {
+        const bool pageGone = change.structure && g->pageId &&
+                              std::find(change.removed.begin(), change.removed.end(), *g->pageId) !=
+                                  change.removed.end();
+        if (change.has(ProjectStore::SelectionChanged) || change.replacesProject || pageGone)
+            endGesture();
+    }
+    if (change.has(ProjectStore::PagesChanged | ProjectStore::FilenameChanged)) updateModified();
+}
+
+// --- pages ---
+
+bool EditorDocument::addPage() {
+    const Page* sel = store_.selected();
+    const std::size_t before = store_.pages().size();
+    {
+        ProjectStore::Step step(store_, "Add page");
+        store_.addPage(sel ? sel->templateId() : "dots");
+    }
+    if (store_.pages().size() == before) return false;
+    notifySuccess(tr("Page added"));
+    return true;
+}
+
+bool EditorDocument::duplicatePage() {
+    if (!store_.selected()) return false;
+    {
+        ProjectStore::Step step(store_, "Duplicate page");
+        store_.duplicatePage();
+    }
+    notifySuccess(tr("Page duplicated"));
+    return true;
+}
+
+bool EditorDocument::deletePage() {
+    if (!store_.selected() || store_.pages().size() <= 1) return false;
+    {
+        ProjectStore::Step step(store_, "Delete page");
+        store_.deletePage();
+    }
+    notifySuccess(tr("Page deleted"));
+    return true;
+}
+
+bool EditorDocument::movePage(int from, int to) {
+    const int n = static_cast<int>(store_.pages().size());
+    if (from == to || from < 0 || from >= n || to < 0 || to >= n) return false;
+    ProjectStore::Step step(store_, "Move page");
+    store_.reorder(from, to);
+    return true;
+}
+
+bool EditorDocument::moveUp() {
+    const int i = store_.selIdx();
+    return i > 0 && movePage(i, i - 1);
+}
+
+bool EditorDocument::moveDown() {
+    const int i = store_.selIdx();
+    return i >= 0 && movePage(i, i + 1);
+}
+
+void EditorDocument::select(const std::optional<std::string>& id) {
+    store_.select(id);
+}
+
+bool EditorDocument::previousPage() {
+    const int i = store_.selIdx();
+    if (i <= 0) return false;
+    store_.select(store_.pages()[static_cast<std::size_t>(i - 1)].id());
+    return true;
+}
+
+bool EditorDocument::nextPage() {
+    const int i = store_.selIdx();
+    if (i >= static_cast<int>(store_.pages().size()) - 1) return false;
+    store_.select(store_.pages()[static_cast<std::size_t>(i + 1)].id());
+    return true;
+}
+
+// --- the selected page's look ---
+
+bool EditorDocument::updateSelected(const Page& next, const std::string& label,
+                                    const std::string& mergeKey) {
+    if (gestureDropped(mergeKey) || !store_.selected()) return false;
+    ProjectStore::Step step(store_, label, mergeKey);
+    store_.updatePage(next);
+    return true;
+}
+
+bool EditorDocument::pickTemplate(const std::string& templateId) {
+    const Page* page = store_.selected();
+    if (!page) return false;
+    const auto next = withTemplate(*page, templateId);
+    return next && updateSelected(*next, "Change template", {});
+}
+
+bool EditorDocument::setParam(const std::string& key, const Json& value, const std::string& label) {
+    const Page* page = store_.selected();
+    return page && updateSelected(withParam(*page, key, value), "Change " + label, paramKey(key));
+}
+
+bool EditorDocument::setMember(const char* member, Json value, const char* label) {
+    const Page* page = store_.selected();
+    return page &&
+           updateSelected(withMember(*page, member, std::move(value)), label, memberKey(member));
+}
+
+bool EditorDocument::setInk(const std::string& colour) {
+    return setMember("color", colour, "Change ink");
+}
+
+bool EditorDocument::setPaper(const std::string& colour) {
+    return setMember("bg", colour, "Change paper");
+}
+
+bool EditorDocument::setWeight(double weight) {
+    return setMember("weight", weight, "Change line weight");
+}
+
+bool EditorDocument::setSize(const std::string& format) {
+    return setMember("format", format, "Change size");
+}
+
+bool EditorDocument::setOrientation(const std::string& orientation) {
+    return setMember("orientation", orientation, "Change orientation");
+}
+
+bool EditorDocument::moveHandle(const std::string& key, double x, double y) {
+    const std::string mergeKey = handleKey(key);
+    if (gestureDropped(mergeKey) || !store_.selected()) return false;
+    ProjectStore::Step step(store_, "Move vanishing point", mergeKey);
+    store_.setHandle(key, x, y);
+    return true;
+}
+
+// --- saved styles ---
+
+bool EditorDocument::applyStyle(const UserTemplate& style) {
+    const Page* page = store_.selected();
+    if (!page) return false;
+    const QString name = displayText(qs(style.name()), kShortText);
+    {
+        ProjectStore::Step step(store_, style.name().empty() ? std::string("Apply template")
+                                                             : "Apply " + name.toStdString());
+        store_.updatePage(withStyle(*page, style));
+    }
+    notifySuccess(tr("Applied: %1").arg(name));
+    return true;
+}
+
+void EditorDocument::saveStyle(const std::string& name) {
+    const Page* page = store_.selected();
+    if (!page || trimWhiteSpace(name).empty()) return;
+    // Said when the storage has taken it, or why not.
+    library_->save(name, *page, [this](const LibraryWrite& w) {
+        if (w.stored)
+            notifySuccess(tr("Template saved"));
+        else
+            notifyFailure(tr("Template not stored: %1").arg(qs(w.error)));
+    });
+}
+
+void EditorDocument::deleteStyle(const std::string& id) {
+    library_->remove(id, [this](const LibraryWrite& w) {
+        if (w.stored)
+            notifySuccess(tr("Template deleted"));
+        else
+            notifyFailure(tr("Template not deleted from storage: %1").arg(qs(w.error)));
+    });
+}
+
+// --- projects and files ---
+
+void EditorDocument::newProject(const std::string& typedName, const std::string& presetId) {
+    const Preset* preset = presetId.empty() ? nullptr : findPreset(presetId);
+    if (!presetId.empty() && !preset) return;
+    {
+        ProjectStore::Step step(store_, "New project");
+        if (preset)
+            store_.applyPreset(*preset);
+        else
+            store_.newProject();
+        store_.setFilename(newProjectName(typedName, preset));
+    }
+    path_.reset();
+    // A new project counts as changed until it is saved: nothing of it is in a file.
+    saved_ = {};
+    updateModified();
+    Q_EMIT fileChanged();
+    notifySuccess(preset ? tr("New \u00B7 %1").arg(qs(preset->name)) : tr("New project"));
+}
+
+void EditorDocument::open() {
+    if (!services_.chooseProjectFile) return;
+    if (const auto path = services_.chooseProjectFile()) openFile(*path);
+}
+
+void EditorDocument::openFile(const std::string& path) {
+    struct Read {
+        ProjectReadResult result;
+        bool missing = false;
+    };
+    ++readsAndBuilds_;
+    runInBackground(
+        this,
+        [path] {
+            Read read{readProjectFile(path), false};
+            struct stat info {};
+            read.missing =
+                !read.result.project && ::stat(path.c_str(), &info) != 0 && errno == ENOENT;
+            return read;
+        },
+        [this, path](Read read) {
+            --readsAndBuilds_;
+            if (read.result.project) return loadFile(path, std::move(*read.result.project));
+            if (read.missing && std::find(recent_.begin(), recent_.end(), path) != recent_.end()) {
+                recent_.erase(std::remove(recent_.begin(), recent_.end(), path), recent_.end());
+                Q_EMIT recentChanged();
+                if (services_.openStorage)
+                    runInBackground(
+                        this,
+                        [open = services_.openStorage, files = recent_] {
+                            KvStore storage = open();
+                            return writeRecentFiles(storage, files);
+                        },
+                        [](bool) {});
+                notifyFailure(tr("%1 is no longer there; it is gone from the recent files")
+                                  .arg(fileName(path)));
+                return;
+            }
+            notifyFailure(read.result.error.empty()
+                              ? tr("Could not open the file")
+                              : displayText(qs(read.result.error), kLongText));
+        });
+}
+
+void EditorDocument::loadFile(const std::string& path, Project project) {
+    // The project goes by the file's name, as after a save, so that the name shown and the
+    // next save's name are the file's own.
+    std::string name = stripKnownExtension(path);
+    if (name.empty()) name = project.filename;
+    {
+        ProjectStore::Step step(store_, "Open");
+        store_.loadProject(std::move(project));
+        store_.setFilename(name);
+    }
+    path_ = path;
+    markSaved();
+    rememberFile(path);
+    notifySuccess(tr("Loaded: %1").arg(displayText(QString::fromLocal8Bit(name), kShortText)));
+}
+
+void EditorDocument::save() {
+    if (!path_) return saveAs();
+    const ProjectState state = store_.state();
+    const SaveRequest request = projectSaveRequest(state.filename, state.pages);
+    const std::string path = *path_;
+    writeFile(path, std::make_shared<const std::string>(request.data), fileName(path),
+              [this, state, path] {
+                  saved_ = state;
+                  updateModified();
+                  rememberFile(path);
+                  notifySuccess(tr("Project saved"));
+              });
+}
+
+void EditorDocument::saveAs() {
+    const ProjectState state = store_.state();
+    SaveRequest request = projectSaveRequest(state.filename, state.pages);
+    if (path_) request.suggestedName = *path_;
+    const auto chosen = askSavePath(services_.host, request);
+    if (!chosen) return;
+    const std::string path = withExtension(*chosen, {"vlmo", "json"});
+    writeFile(path, std::make_shared<const std::string>(std::move(request.data)), fileName(path),
+              [this, state, path] {
+                  {
+                      // The name a save gives is no step to undo.
+                      ProjectStore::Unrecorded saved(store_);
+                      takeSavedName(store_, savedAs(path));
+                  }
+                  path_ = path;
+                  saved_ = state;
+                  saved_.filename = store_.filename();
+                  updateModified();
+                  rememberFile(path);
+                  notifySuccess(tr("Project saved"));
+              });
+}
+
+void EditorDocument::exportPdf() {
+    if (store_.pages().empty()) return;
+    const std::vector<Page> pages = store_.pages();
+    // Known before any dialog: a page too dense or a document too large is refused at once.
+    if (const auto refusal = documentRefusal(pages, pdfPageSize)) {
+        notifyFailure(tr("Could not export the PDF: %1").arg(displayText(qs(*refusal))));
+        return;
+    }
+    const auto count = static_cast<long>(pages.size());
+    const QString done = count == 1 ? tr("PDF saved \u00B7 %1 page").arg(count)
+                                    : tr("PDF saved \u00B7 %1 pages").arg(count);
+    // The document is built while the dialog is open; it holds the pages as they were when
+    // the export began.
+    struct Export {
+        std::optional<PdfOutput> document;
+        std::optional<std::string> path;
+        bool cancelled = false;
+    };
+    auto state = std::make_shared<Export>();
+    auto write = [this, state, done] {
+        if (!state->document->bytes) {
+            notifyFailure(tr("Could not export the PDF: %1").arg(qs(state->document->error)));
+            return;
+        }
+        writeFile(*state->path,
+                  std::make_shared<const std::string>(std::move(*state->document->bytes)),
+                  fileName(*state->path), [this, done] { notifySuccess(done); });
+    };
+    ++readsAndBuilds_;
+    runInBackground(
+        this, [pages] { return pdfDocument(pages); },
+        [this, state, write](PdfOutput document) {
+            --readsAndBuilds_;
+            if (state->cancelled) return;
+            state->document = std::move(document);
+            if (state->path) write();
+        });
+    std::string suggested = pdfSaveRequest(store_.filename(), {}).suggestedName;
+    if (path_) suggested = folderOf(*path_) + suggested;
+    const auto chosen =
+        askSavePath(services_.host, SaveRequest{suggested, {}, "application/pdf", {"pdf"}});
+    if (!chosen) {
+        state->cancelled = true;
+        return;
+    }
+    state->path = withExtension(*chosen, {"pdf"});
+    if (state->document) write();
+}
+
+void EditorDocument::writeFile(std::string path, std::shared_ptr<const std::string> bytes,
+                               QString what, std::function<void()> onSuccess) {
+    auto w = std::make_shared<Write>();
+    w->id = ++lastWrite_;
+    w->path = path;
+    w->what = std::move(what);
+    w->done = std::move(onSuccess);
+    writes_.push_back(w);
+    Q_EMIT writingChanged();
+    // A thread of its own that nobody joins: a pipe without a reader, or a mount that does
+    // not answer, may keep it waiting for ever, and neither the window nor quitting may wait
+    // with it.
+    QPointer<EditorDocument> self(this);
+    HostBridge& host = services_.host;
+    std::thread([self, &host, id = w->id, path = std::move(path), bytes = std::move(bytes)] {
+        std::optional<std::string> error = host.write_file_bytes(path, *bytes);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, id, error = std::move(error)] {
+                if (self) self->finishWrite(id, error);
+            },
+            Qt::QueuedConnection);
+    }).detach();
+}
+
+void EditorDocument::finishWrite(int id, const std::optional<std::string>& error) {
+    const auto it =
+        std::find_if(writes_.begin(), writes_.end(), [id](const auto& w) { return w->id == id; });
+    if (it == writes_.end()) return;  // cancelled: nobody waits for it any more
+    const std::shared_ptr<Write> w = *it;
+    writes_.erase(it);
+    Q_EMIT writingChanged();
+    if (error) {
+        // The person must not believe a file is kept that is not.
+        notifyFailure(tr("Could not save %1: %2").arg(w->what, displayText(qs(*error))));
+        return;
+    }
+    if (w->done) w->done();
+}
+
+bool EditorDocument::writing() const {
+    return !writes_.empty();
+}
+
+QString EditorDocument::writingWhat() const {
+    QStringList names;
+    for (const auto& w : writes_)
+        names << w->what;
+    return names.join(", ");
+}
+
+void EditorDocument::cancelWrites() {
+    if (writes_.empty()) return;
+    const QString what = writingWhat();
+    writes_.clear();
+    Q_EMIT writingChanged();
+    notifyFailure(tr("Stopped waiting for %1: it may not be written").arg(what));
+}
+
+void EditorDocument::markSaved() {
+    saved_ = store_.state();
+    updateModified();
+    Q_EMIT fileChanged();
+}
+
+void EditorDocument::updateModified() {
+    const bool modified = store_.filename() != saved_.filename || !(store_.pages() == saved_.pages);
+    if (modified == modified_) return;
+    modified_ = modified;
+    Q_EMIT fileChanged();
+}
+
+void EditorDocument::rememberFile(const std::string& path) {
+    const bool pathChanged = recent_.empty() || recent_.front() != path;
+    recent_ = withRecentFile(std::move(recent_), path, kRecentFiles);
+    Q_EMIT fileChanged();
+    if (!pathChanged) return;
+    Q_EMIT recentChanged();
+    if (!services_.openStorage) return;
+    ++readsAndBuilds_;
+    runInBackground(
+        this,
+        [open = services_.openStorage, files = recent_] {
+            KvStore storage = open();
+            return writeRecentFiles(storage, files);
+        },
+        [this](bool) { --readsAndBuilds_; });
+}
+
+void EditorDocument::undo() {
+    endGesture();
+    history_.undo();
+}
+
+void EditorDocument::redo() {
+    endGesture();
+    history_.redo();
+}
+
+// --- background work ---
+
+void EditorDocument::waitForBackgroundWork(int writeWait) {
+    while (readsAndBuilds_ > 0) {
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::sendPostedEvents();
+    }
+    QElapsedTimer clock;
+    clock.start();
+    while (!writes_.empty() && clock.elapsed() < writeWait) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::sendPostedEvents();
+    }
+    library_->waitForIdle();
+    if (autosave_) autosave_->flush();
+    QCoreApplication::sendPostedEvents();
+}
+
+QString EditorDocument::shutdown(int deadline) {
+    (void)deadline;
+    endGesture();
+    library_->waitForIdle();
+    if (autosave_) autosave_->flush();
+    return {};
+}
+
+}  // namespace velmo::ui

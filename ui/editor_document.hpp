@@ -1,0 +1,191 @@
+#pragma once
+// The editing object below the widgets: it holds the project (store, history, autosave,
+// the file it was opened from or saved to) and has one method per command a person can
+// give. Widgets read the store and call these methods; none changes the store itself.
+// Every command names its own undo step; continuous input (a slider drag, a held key, a
+// handle drag) joins one step through an explicit merge key.
+
+#include "project/autosave.hpp"
+#include "project/history.hpp"
+#include "project/save_flow.hpp"
+#include "project/store.hpp"
+#include "project/template_library.hpp"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velmo::ui {
+
+class LibraryService;
+class FileWrites;
+
+// What a message in the toast is: a confirmation, or a failure the person must read.
+enum class NoticeKind { Success, Failure };
+
+struct DocumentServices {
+    // The save dialog and the file writer. The writer is called away from the interface
+    // thread and must not touch any widget; it may block (a pipe without a reader).
+    HostBridge& host;
+    // The platform's file chooser for opening a project: the chosen path, or nothing.
+    std::function<std::optional<std::string>()> chooseProjectFile;
+    // Opens a connection of its own to local storage, for the autosave's thread and for
+    // keeping the recent files; empty: neither is kept.
+    BackgroundAutosave::Opener openStorage;
+    // The saved page styles; used only from the library service's thread from now on.
+    UserTemplateLibrary& library;
+    // The recently used files as stored, newest first.
+    std::vector<std::string> recentFiles;
+};
+
+class EditorDocument : public QObject {
+    Q_OBJECT
+  public:
+    // The most files File ▸ Open Recent lists.
+    static constexpr std::size_t kRecentFiles = 10;
+
+    EditorDocument(Project project, DocumentServices services, QObject* parent = nullptr);
+    ~EditorDocument() override;
+
+    const ProjectStore& store() const { return store_; }
+    // For tests and benchmarks that arrange a project; the editor goes through commands.
+    ProjectStore& rawStore() { return store_; }
+    const History& history() const { return history_; }
+    LibraryService& library() const { return *library_; }
+
+    // The file the project was opened from or last saved to; nothing for a project that was
+    // never saved.
+    const std::optional<std::string>& path() const { return path_; }
+    // The project differs from what was last opened or saved.
+    bool isModified() const { return modified_; }
+    // The files opened or saved lately, newest first.
+    const std::vector<std::string>& recentFiles() const { return recent_; }
+
+    // A continuous input: every change a command of the same merge key makes from now until
+    // the gesture goes is one undo step. The gesture ends, and commands of its key are then
+    // ignored until it goes, when its page goes, the selection moves, the project is
+    // replaced, or a step is undone or redone: a drag never reaches another page.
+    class Gesture {
+      public:
+        Gesture() = default;
+        Gesture(Gesture&&) noexcept = default;
+        Gesture& operator=(Gesture&& other) noexcept;
+        ~Gesture();
+        bool live() const;
+
+      private:
+        friend class EditorDocument;
+        struct State;
+        Gesture(EditorDocument* document, std::shared_ptr<State> state);
+        void release();
+        EditorDocument* document_ = nullptr;
+        std::shared_ptr<State> state_;
+    };
+    Gesture beginGesture(std::string mergeKey, std::string label);
+    // The merge keys of the continuous inputs.
+    static std::string paramKey(const std::string& param) { return "param:" + param; }
+    static std::string memberKey(const std::string& member) { return "page:" + member; }
+    static std::string handleKey(const std::string& handle) { return "handle:" + handle; }
+
+    // Pages.
+    bool addPage();
+    bool duplicatePage();
+    bool deletePage();
+    bool movePage(int from, int to);
+    bool moveUp();
+    bool moveDown();
+    void select(const std::optional<std::string>& id);
+    bool previousPage();
+    bool nextPage();
+
+    // The selected page's look. `label` names the parameter in the undo step.
+    bool pickTemplate(const std::string& templateId);
+    bool setParam(const std::string& key, const Json& value, const std::string& label);
+    bool setInk(const std::string& colour);
+    bool setPaper(const std::string& colour);
+    bool setWeight(double weight);
+    bool setSize(const std::string& format);
+    bool setOrientation(const std::string& orientation);
+    // Moves a vanishing point of the selected page to (x, y), page millimetres.
+    bool moveHandle(const std::string& key, double x, double y);
+
+    // Saved page styles.
+    bool applyStyle(const UserTemplate& style);
+    void saveStyle(const std::string& name);
+    void deleteStyle(const std::string& id);
+
+    // Projects and files. New, Open, Save and Export report through `notice`.
+    void newProject(const std::string& typedName, const std::string& presetId = {});
+    void open();
+    void openFile(const std::string& path);
+    void save();
+    void saveAs();
+    void exportPdf();
+
+    // Undo and redo of the project's steps.
+    void undo();
+    void redo();
+
+    // Saves and exports whose file is still being written; a pipe without a reader or a
+    // hung mount can keep one waiting. Cancelling stops waiting for it.
+    bool writing() const;
+    QString writingWhat() const;
+    void cancelWrites();
+
+    // Blocks until reads, builds and the autosave started so far have finished (tests).
+    // Writes that may block are waited for at most `writeWait` milliseconds.
+    void waitForBackgroundWork(int writeWait = 30000);
+    // At quit: stops queued work, writes the pending autosave within `deadline`
+    // milliseconds. What could not be kept, in words; empty when all was kept.
+    QString shutdown(int deadline);
+
+  Q_SIGNALS:
+    // A message for the toast.
+    void notice(velmo::ui::NoticeKind kind, const QString& message);
+    // The file, its modified state or the recent files changed.
+    void fileChanged();
+    void recentChanged();
+    // Whether a file is being written changed.
+    void writingChanged();
+    // The autosave failed to write (with the reason) or writes again (nothing).
+    void autosaveStateChanged(const std::optional<std::string>& error);
+
+  private:
+    struct Write;
+    void changed(const StoreChange& change);
+    void endGesture();
+    bool gestureDropped(const std::string& mergeKey) const;
+    bool updateSelected(const Page& next, const std::string& label, const std::string& mergeKey);
+    bool setMember(const char* member, Json value, const char* label);
+    void loadFile(const std::string& path, Project project);
+    void writeFile(std::string path, std::shared_ptr<const std::string> bytes, QString what,
+                   std::function<void()> onSuccess);
+    void finishWrite(int id, const std::optional<std::string>& error);
+    void markSaved();
+    void updateModified();
+    void rememberFile(const std::string& path);
+    void notifySuccess(const QString& message) { Q_EMIT notice(NoticeKind::Success, message); }
+    void notifyFailure(const QString& message) { Q_EMIT notice(NoticeKind::Failure, message); }
+
+    DocumentServices services_;
+    ProjectStore store_;
+    History history_;
+    std::unique_ptr<LibraryService> library_;
+    std::unique_ptr<BackgroundAutosave> autosave_;
+    Subscription subscription_;
+    std::weak_ptr<Gesture::State> gesture_;
+    std::optional<std::string> path_;
+    ProjectState saved_;
+    bool modified_ = false;
+    std::vector<std::string> recent_;
+    int readsAndBuilds_ = 0;
+    std::vector<std::shared_ptr<Write>> writes_;
+    int lastWrite_ = 0;
+};
+
+}  // namespace velmo::ui
