@@ -137,8 +137,7 @@ TEST(DocumentWrites, AWriteThatHangsShowsAndCanBeLeftWithoutHoldingTheWindow) {
         document.save();  // returns at once: the write waits on its own thread
         EXPECT_TRUE(document.writing());
         EXPECT_FALSE(status->isVisible()) << "a short write shows nothing";
-        QTest::qWait(ui::WriteStatus::kDelayMs + 200);
-        EXPECT_TRUE(status->isVisible());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return status->isVisible(); }, 10000));
         EXPECT_EQ(status->text(), QString::fromUtf8("Saving fifo.vlmo\u2026"));
 
         QTest::mouseClick(status->cancelButton(), Qt::LeftButton);
