@@ -7,14 +7,12 @@
 #include "project/project_file.hpp"
 #include "project/recent_files.hpp"
 #include "render/pdf_export.hpp"
-#include "ui/background.hpp"
 #include "ui/display_text.hpp"
 #include "ui/library_service.hpp"
+#include "ui/task_pool.hpp"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QPointer>
-#include <QThreadPool>
 
 #include <sys/stat.h>
 #include <algorithm>
@@ -107,21 +105,27 @@ EditorDocument::EditorDocument(Project project, DocumentServices services, QObje
       store_(std::move(project)),
       history_(store_),
       recent_(std::move(services_.recentFiles)) {
+    pool_ = std::make_unique<TaskPool>(2);
+    mailbox_ = new Mailbox(this);
     library_ = std::make_unique<LibraryService>(services_.library);
     saved_ = store_.state();
     subscription_ = store_.subscribe([this](const StoreChange& change) { changed(change); });
     if (services_.openStorage) {
         // Told on the autosave's thread; heard here.
         autosave_ = std::make_unique<BackgroundAutosave>(
-            store_, services_.openStorage, [this](const std::optional<std::string>& error) {
-                QMetaObject::invokeMethod(
-                    this, [this, error] { Q_EMIT autosaveStateChanged(error); },
-                    Qt::QueuedConnection);
+            store_, services_.openStorage,
+            [this, address = mailbox_->address()](const std::optional<std::string>& error) {
+                address.post([this, error] { Q_EMIT autosaveStateChanged(error); });
             });
     }
 }
 
 EditorDocument::~EditorDocument() {
+    // Nothing more reaches this document from the autosave, the pool or a write.
+    autosave_.reset();
+    pool_.reset();
+    delete mailbox_;
+    mailbox_ = nullptr;
     if (auto g = gesture_.lock()) {
         g->live = false;
         g->store = nullptr;
@@ -362,7 +366,7 @@ void EditorDocument::openFile(const std::string& path) {
     };
     ++readsAndBuilds_;
     runInBackground(
-        this,
+        *pool_, *mailbox_,
         [path] {
             Read read{readProjectFile(path), false};
             struct stat info {};
@@ -378,7 +382,7 @@ void EditorDocument::openFile(const std::string& path) {
                 Q_EMIT recentChanged();
                 if (services_.openStorage)
                     runInBackground(
-                        this,
+                        *pool_, *mailbox_,
                         [open = services_.openStorage, files = recent_] {
                             KvStore storage = open();
                             return writeRecentFiles(storage, files);
@@ -477,7 +481,7 @@ void EditorDocument::exportPdf() {
     };
     ++readsAndBuilds_;
     runInBackground(
-        this, [pages] { return pdfDocument(pages); },
+        *pool_, *mailbox_, [pages] { return pdfDocument(pages); },
         [this, state, write](PdfOutput document) {
             --readsAndBuilds_;
             if (state->cancelled) return;
@@ -508,16 +512,12 @@ void EditorDocument::writeFile(std::string path, std::shared_ptr<const std::stri
     // A thread of its own that nobody joins: a pipe without a reader, or a mount that does
     // not answer, may keep it waiting for ever, and neither the window nor quitting may wait
     // with it.
-    QPointer<EditorDocument> self(this);
     HostBridge& host = services_.host;
-    std::thread([self, &host, id = w->id, path = std::move(path), bytes = std::move(bytes)] {
+    std::thread([address = mailbox_->address(), this, &host, id = w->id, path = std::move(path),
+                 bytes = std::move(bytes)] {
         std::optional<std::string> error = host.write_file_bytes(path, *bytes);
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, id, error = std::move(error)] {
-                if (self) self->finishWrite(id, error);
-            },
-            Qt::QueuedConnection);
+        // Dropped when the document is gone by then.
+        address.post([this, id, error = std::move(error)] { finishWrite(id, error); });
     }).detach();
 }
 
@@ -577,7 +577,7 @@ void EditorDocument::rememberFile(const std::string& path) {
     if (!services_.openStorage) return;
     ++readsAndBuilds_;
     runInBackground(
-        this,
+        *pool_, *mailbox_,
         [open = services_.openStorage, files = recent_] {
             KvStore storage = open();
             return writeRecentFiles(storage, files);
@@ -599,14 +599,14 @@ void EditorDocument::redo() {
 
 void EditorDocument::waitForBackgroundWork(int writeWait) {
     while (readsAndBuilds_ > 0) {
-        QThreadPool::globalInstance()->waitForDone();
-        QCoreApplication::sendPostedEvents();
+        pool_->waitForDone();
+        mailbox_->drain();
     }
     QElapsedTimer clock;
     clock.start();
     while (!writes_.empty() && clock.elapsed() < writeWait) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QCoreApplication::sendPostedEvents();
+        mailbox_->drain();
     }
     library_->waitForIdle();
     if (autosave_) autosave_->flush();
@@ -616,6 +616,8 @@ void EditorDocument::waitForBackgroundWork(int writeWait) {
 QString EditorDocument::shutdown(int deadline) {
     (void)deadline;
     endGesture();
+    // Reads and builds nobody waits for any more are not started.
+    pool_->clear();
     library_->waitForIdle();
     if (autosave_) autosave_->flush();
     return {};

@@ -23,7 +23,8 @@
 namespace velmo::ui {
 
 class LibraryService;
-class FileWrites;
+class Mailbox;
+class TaskPool;
 
 // What a message in the toast is: a confirmation, or a failure the person must read.
 enum class NoticeKind { Success, Failure };
@@ -175,6 +176,9 @@ class EditorDocument : public QObject {
     DocumentServices services_;
     ProjectStore store_;
     History history_;
+    // Reads of files and builds of documents; their results come back through the mailbox.
+    std::unique_ptr<TaskPool> pool_;
+    Mailbox* mailbox_ = nullptr;
     std::unique_ptr<LibraryService> library_;
     std::unique_ptr<BackgroundAutosave> autosave_;
     Subscription subscription_;
