@@ -1,16 +1,33 @@
 // The preview canvas at the speed of a pointer: for every template at its densest on A4,
 // what a build costs, what a paint at the fitted scale costs (one band or two, pixel ratio
 // 1 or 2), and the whole step a slider or a handle makes in the real editor, offscreen:
-// from the store's change to the repainted sheet. Also pan and zoom frames.
+// from the store's change to the repainted sheet, at pixel ratio 1 and 2. Also pan and
+// zoom frames.
+//
+//   velmo_canvas_bench [--ratios=1,2] [benchmark flags]
+//
+// Each pixel ratio runs in a process of its own (the screen's ratio is fixed when the
+// application starts); the steps end with one table of every template at both ratios:
+// the whole step's median and 95th percentile, and the median build and paint.
 
 #include "editor_harness.hpp"
+
+#include "engine/allocator.hpp"
 
 #include "ui/preview_canvas.hpp"
 #include "ui/sheet_renderer.hpp"
 
 #include <benchmark/benchmark.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 namespace velmo::bench {
 namespace {
@@ -102,13 +119,38 @@ struct CanvasEditor {
     ui::PreviewCanvas* canvas = nullptr;
 };
 
+// The screen's pixel ratio of this process (the application's, once it is made).
+int ratio() {
+    const char* r = std::getenv("VELMO_CANVAS_RATIO");
+    return r ? std::max(1, std::atoi(r)) : 1;
+}
+
+// The steps' figures, one line per benchmark, for the closing table: written by the
+// process of each ratio to the file the first process reads.
+void recordRow(const std::string& line) {
+    if (const char* file = std::getenv("VELMO_CANVAS_TABLE")) {
+        std::ofstream out(file, std::ios::app);
+        out << line << "\n";
+    }
+}
+
+double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const auto k = static_cast<std::size_t>(std::ceil(p * static_cast<double>(v.size()))) - 1;
+    return v[std::min(k, v.size() - 1)];
+}
+
 // One step: a store change, then everything until the sheet shows the new page (the
-// time reported). Counters: `change_ms` and `repaint_ms`, the interface thread's own CPU
-// time for the store's observers and for the repaint with the new picture; `build_ms` and
-// `paint_ms`, the worker's wall time for the picture.
+// time reported): the picture drawn and the frame it asks for painted. Counters: `median_ms` and `p95_ms` of the whole step; `change_ms` and
+// `repaint_ms`, the interface thread's own CPU time for the store's observers and for the
+// repaint with the new picture; `build_ms` and `paint_ms`, the worker's wall time for the
+// picture (medians).
 template <typename Change>
-void runSteps(benchmark::State& state, CanvasEditor& editor, Change change) {
-    double changeMs = 0, repaintMs = 0, buildMs = 0, paintMs = 0;
+void runSteps(benchmark::State& state, CanvasEditor& editor, Change change, const char* kind,
+              const char* id) {
+    double changeMs = 0, repaintMs = 0;
+    std::vector<double> whole, builds, paints;
     long n = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
@@ -117,40 +159,53 @@ void runSteps(benchmark::State& state, CanvasEditor& editor, Change change) {
         const double c1 = threadCpuMs();
         editor.canvas->waitForPicture();
         const double c2 = threadCpuMs();
-        editor.canvas->sheet()->repaint();
+        // The frame the new picture asked for, as the event loop would paint it next.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
         const double c3 = threadCpuMs();
         const auto t3 = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(t3 - t0).count());
         changeMs += c1 - c0;
         repaintMs += c3 - c2;
-        buildMs += editor.canvas->picture().buildMs;
-        paintMs += editor.canvas->picture().paintMs;
+        whole.push_back(ms(t3 - t0));
+        builds.push_back(editor.canvas->picture().buildMs);
+        paints.push_back(editor.canvas->picture().paintMs);
         ++n;
     }
     const auto avg = [n](double v) { return v / static_cast<double>(n); };
+    state.counters["median_ms"] = percentile(whole, 0.5);
+    state.counters["p95_ms"] = percentile(whole, 0.95);
     state.counters["change_ms"] = avg(changeMs);
     state.counters["repaint_ms"] = avg(repaintMs);
-    state.counters["build_ms"] = avg(buildMs);
-    state.counters["paint_ms"] = avg(paintMs);
+    state.counters["build_ms"] = percentile(builds, 0.5);
+    state.counters["paint_ms"] = percentile(paints, 0.5);
+    char row[256];
+    std::snprintf(row, sizeof row, "%s %s %d %.2f %.2f %.2f %.2f", id, kind, ratio(),
+                  percentile(whole, 0.5), percentile(whole, 0.95), percentile(builds, 0.5),
+                  percentile(paints, 0.5));
+    recordRow(row);
 }
 
 void BM_SliderStep(benchmark::State& state, const DensestCase& c) {
     CanvasEditor editor(densePage(c));
     const Page pages[] = {densePage(c, 1), densePage(c)};
-    runSteps(state, editor, [&](long n) {
-        Page p = pages[n % 2];
-        p.set("id", "bench");
-        editor.store().updatePage(p);
-    });
+    runSteps(
+        state, editor,
+        [&](long n) {
+            Page p = pages[n % 2];
+            p.set("id", "bench");
+            editor.store().updatePage(p);
+        },
+        "slider", c.id);
 }
 
 // A vanishing point dragged a millimetre at a time.
 void BM_HandleMove(benchmark::State& state, const DensestCase& c) {
     CanvasEditor editor(densePage(c));
     const Handle h = pageHandles(*editor.store().selected()).front();
-    runSteps(state, editor, [&](long n) {
-        editor.store().setHandle(h.key, h.x + static_cast<double>(n % 2), h.y);
-    });
+    runSteps(
+        state, editor,
+        [&](long n) { editor.store().setHandle(h.key, h.x + static_cast<double>(n % 2), h.y); },
+        "handle", c.id);
 }
 
 // A pan frame at zoom 3: the sheet moves by 8 px and the view repaints.
@@ -189,41 +244,137 @@ void BM_ZoomFrame(benchmark::State& state, const DensestCase& c) {
     state.counters["sharp_ms"] = sharpMs / static_cast<double>(n);
 }
 
-const bool registered = [] {
+// Steps run this many times each, so that the percentiles of every row rest on as many.
+constexpr int kSteps = 200;
+
+// Builds and paints do not depend on the screen: they run in the first ratio's process.
+void registerAll(bool withBuildsAndPaints) {
+    const std::string r = "/dpr" + std::to_string(ratio());
     for (const auto& c : kDensest) {
         const std::string id = c.id;
-        benchmark::RegisterBenchmark(("canvas_build/" + id).c_str(), BM_Build, c)
-            ->Unit(benchmark::kMillisecond);
-        for (const double dpr : {1.0, 2.0})
-            for (const int bands : {1, 2})
-                benchmark::RegisterBenchmark(
-                    ("canvas_paint/" + id + "/dpr" + std::to_string(static_cast<int>(dpr)) +
-                     "/bands" + std::to_string(bands))
-                        .c_str(),
-                    BM_Paint, c, dpr, bands)
-                    ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("canvas_step/slider/" + id).c_str(), BM_SliderStep, c)
+        if (withBuildsAndPaints) {
+            benchmark::RegisterBenchmark(("canvas_build/" + id).c_str(), BM_Build, c)
+                ->Unit(benchmark::kMillisecond);
+            for (const double dpr : {1.0, 2.0})
+                for (const int bands : {1, 2})
+                    benchmark::RegisterBenchmark(
+                        ("canvas_paint/" + id + "/dpr" + std::to_string(static_cast<int>(dpr)) +
+                         "/bands" + std::to_string(bands))
+                            .c_str(),
+                        BM_Paint, c, dpr, bands)
+                        ->Unit(benchmark::kMillisecond);
+        }
+        benchmark::RegisterBenchmark(("canvas_step/slider/" + id + r).c_str(), BM_SliderStep, c)
             ->UseManualTime()
+            ->Iterations(kSteps)
             ->Unit(benchmark::kMillisecond);
         if (std::string(c.id).rfind("persp", 0) == 0)
-            benchmark::RegisterBenchmark(("canvas_step/handle/" + id).c_str(), BM_HandleMove, c)
+            benchmark::RegisterBenchmark(("canvas_step/handle/" + id + r).c_str(), BM_HandleMove, c)
                 ->UseManualTime()
+                ->Iterations(kSteps)
                 ->Unit(benchmark::kMillisecond);
     }
     for (const char* id : {"dots", "iso"}) {
         const DensestCase& c =
             *std::find_if(std::begin(kDensest), std::end(kDensest),
                           [&](const DensestCase& d) { return std::string(d.id) == id; });
-        benchmark::RegisterBenchmark((std::string("canvas_pan_frame/") + id).c_str(), BM_PanFrame,
-                                     c)
+        benchmark::RegisterBenchmark((std::string("canvas_pan_frame/") + id + r).c_str(),
+                                     BM_PanFrame, c)
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((std::string("canvas_zoom_frame/") + id).c_str(), BM_ZoomFrame,
-                                     c)
+        benchmark::RegisterBenchmark((std::string("canvas_zoom_frame/") + id + r).c_str(),
+                                     BM_ZoomFrame, c)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
     }
-    return true;
-}();
+}
+
+// The runs of one ratio, in this process.
+int runRatio(int argc, char** argv) {
+    velmo::tuneAllocatorForBuilds();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    registerAll(std::getenv("VELMO_CANVAS_PAINTS") != nullptr);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
+// One process per ratio, the same arguments to each; then the table of the steps.
+int runAll(int argc, char** argv) {
+    std::vector<int> ratios = {1, 2};
+    std::vector<char*> passed = {argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.rfind("--ratios=", 0) == 0) {
+            ratios.clear();
+            std::stringstream list(arg.substr(9));
+            for (std::string item; std::getline(list, item, ',');)
+                ratios.push_back(std::max(1, std::atoi(item.c_str())));
+        } else {
+            passed.push_back(argv[i]);
+        }
+    }
+    passed.push_back(nullptr);
+    char table[] = "/tmp/velmo-canvas-XXXXXX";
+    const int fd = mkstemp(table);
+    if (fd < 0) return 1;
+    close(fd);
+    setenv("VELMO_CANVAS_TABLE", table, 1);
+    bool first = true;
+    for (const int r : ratios) {
+        const pid_t pid = fork();
+        if (pid < 0) return 1;
+        if (pid == 0) {
+            setenv("VELMO_CANVAS_RATIO", std::to_string(r).c_str(), 1);
+            setenv("QT_SCALE_FACTOR", std::to_string(r).c_str(), 1);
+            if (first) setenv("VELMO_CANVAS_PAINTS", "1", 1);
+            execv("/proc/self/exe", passed.data());
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return 1;
+        first = false;
+    }
+    std::ifstream in(table);
+    std::vector<std::string> rows;
+    for (std::string line; std::getline(in, line);)
+        rows.push_back(line);
+    std::remove(table);
+    if (rows.empty()) return 0;
+    std::printf(
+        "\nWhole step (ms, %d steps each): median, 95th percentile; build and paint "
+        "(medians)\n",
+        kSteps);
+    std::printf("%-12s %-7s %5s %8s %8s %8s %8s\n", "template", "step", "ratio", "median", "p95",
+                "build", "paint");
+    // Grouped by template and step, ratios side by side, in the order they ran.
+    std::vector<std::string> keys;
+    for (const auto& row : rows) {
+        std::istringstream f(row);
+        std::string id, kind;
+        f >> id >> kind;
+        if (std::find(keys.begin(), keys.end(), id + " " + kind) == keys.end())
+            keys.push_back(id + " " + kind);
+    }
+    for (const auto& key : keys)
+        for (const auto& row : rows) {
+            std::istringstream f(row);
+            std::string id, kind;
+            int r = 0;
+            double med = 0, p95 = 0, build = 0, paint = 0;
+            f >> id >> kind >> r >> med >> p95 >> build >> paint;
+            if (id + " " + kind != key) continue;
+            std::printf("%-12s %-7s %5d %8.2f %8.2f %8.2f %8.2f\n", id.c_str(), kind.c_str(), r,
+                        med, p95, build, paint);
+        }
+    return 0;
+}
 
 }  // namespace
 }  // namespace velmo::bench
+
+int main(int argc, char** argv) {
+    if (std::getenv("VELMO_CANVAS_RATIO")) return velmo::bench::runRatio(argc, argv);
+    return velmo::bench::runAll(argc, argv);
+}
