@@ -42,10 +42,28 @@ std::optional<std::string> paperFill(const Page& page) {
     return checkedColor(paper, kDefaultPaper);
 }
 
-std::optional<ResolvedElement> resolvePrimitive(const Primitive& primitive,
-                                                const std::string& pageInk, double weight) {
+namespace {
+
+// The last colour read: a page's elements mostly share one or two colours, and reading
+// the text again for each of thousands of them costs more than the rest of resolving.
+struct ColorMemo {
+    std::string text;
+    Rgb rgb;
+    bool valid = false;
+    Rgb read(const std::string& t) {
+        if (!valid || t != text) {
+            text = t;
+            rgb = parseHexColor(t);
+            valid = true;
+        }
+        return rgb;
+    }
+};
+
+// `ink` is already checked.
+std::optional<ResolvedElement> resolveChecked(const Primitive& primitive, const std::string& ink,
+                                              double weight, ColorMemo& colors) {
     if (!isFinite(primitive) || !std::isfinite(weight)) return std::nullopt;
-    const std::string ink = checkedColor(pageInk, kDefaultInk);
     ResolvedElement e;
     const bool drawable = std::visit(
         [&](const auto& p) {
@@ -72,16 +90,26 @@ std::optional<ResolvedElement> resolvePrimitive(const Primitive& primitive,
         },
         primitive);
     if (!drawable) return std::nullopt;
-    e.color = parseHexColor(e.colorText);
+    e.color = colors.read(e.colorText);
     return e;
+}
+
+}  // namespace
+
+std::optional<ResolvedElement> resolvePrimitive(const Primitive& primitive,
+                                                const std::string& pageInk, double weight) {
+    ColorMemo colors;
+    return resolveChecked(primitive, checkedColor(pageInk, kDefaultInk), weight, colors);
 }
 
 std::vector<ResolvedElement> resolvePrimitives(const Primitives& primitives, const std::string& ink,
                                                double weight) {
     std::vector<ResolvedElement> out;
     out.reserve(primitives.size());
+    const std::string checked = checkedColor(ink, kDefaultInk);
+    ColorMemo colors;
     for (const Primitive& p : primitives)
-        if (auto e = resolvePrimitive(p, ink, weight)) out.push_back(std::move(*e));
+        if (auto e = resolveChecked(p, checked, weight, colors)) out.push_back(std::move(*e));
     return out;
 }
 

@@ -91,7 +91,9 @@ Primitives buildDots(double w, double h, const Json& p, const std::string& ink, 
         dotLattice(w, h, num(p, "margin"), num(p, "spacing"), text(p, "mode"), on(p, "snap"));
     Primitives out;
     if (!(lat.innerW > 0) || !(lat.innerH > 0)) return out;
-    for (const Point& pt : dotPoints(lat, border)) {
+    const std::vector<Point> points = dotPoints(lat, border);
+    out.reserve(points.size() + 1);
+    for (const Point& pt : points) {
         Circle dot = makeCircle(pt.x, pt.y, dotSize);
         dot.fill = ink;
         emit(out, std::move(dot));
@@ -144,6 +146,8 @@ std::vector<Point> dotPoints(const DotLattice& l, bool border) {
     };
     const bool staggered = l.mode == "staggered";
     std::vector<Point> pts;
+    pts.reserve(static_cast<std::size_t>(
+        std::clamp((l.nRows + 1) * (l.nCols + 1), 0.0, static_cast<double>(kPrimitiveBudget))));
     StepGuard guard;
     for (double d = 0; d <= l.nRows; ++d) {
         const double y = l.my + d * l.rowStep;

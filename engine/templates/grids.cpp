@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 
 namespace velmo {
 
@@ -47,6 +48,7 @@ std::size_t hashOf(long double k) {
 
 Primitives linesOf(const SegmentSet& set) {
     Primitives out;
+    out.reserve(set.size() + 4);  // and the border
     for (const Segment& s : set)
         emit(out, makeLine(s.x1, s.y1, s.x2, s.y2));
     return out;
@@ -120,15 +122,92 @@ double estimatePolar(double w, double h, const Json& p) {
 
 }  // namespace
 
-void SegmentSet::add(double x1, double y1, double x2, double y2) {
+namespace {
+
+// No identity has this as its first thousandth: it lies beyond what the table holds.
+constexpr std::int64_t kEmptySlot = std::numeric_limits<std::int64_t>::min();
+
+Segment normalised(double x1, double y1, double x2, double y2) {
     if (x1 > x2 || (x1 == x2 && y1 > y2)) {
         std::swap(x1, x2);
         std::swap(y1, y2);
     }
-    if (!seen_.insert({identityOf(x1), identityOf(y1), identityOf(x2), identityOf(y2)}).second)
+    return {x1, y1, x2, y2};
+}
+
+std::uint64_t mix(std::uint64_t h) {
+    h ^= h >> 31;
+    h *= 0x9E3779B97F4A7C15ull;
+    return h ^ (h >> 29);
+}
+
+}  // namespace
+
+namespace {
+
+// The identity of a coordinate (identityOf) as a whole number of thousandths when it lies
+// below 2^50, computed in double arithmetic: v * 1000 is rounded, and fma gives what the
+// rounding took, which decides only where the rounded product is an exact half.
+bool smallIdentity(double v, std::int64_t& out) {
+    const double p = v * 1000;
+    if (!(std::fabs(p) < 0x1p51)) return false;
+    const double lost = std::fma(v, 1000, -p);  // p + lost is the exact product
+    const double below = std::floor(p);
+    double k = std::round(p);  // halves away from zero
+    if (p - below == 0.5 && lost != 0) k = lost > 0 ? below + 1 : below;
+    if (!(std::fabs(k) < 0x1p50)) return false;
+    out = static_cast<std::int64_t>(k);  // -0 is 0
+    return true;
+}
+
+}  // namespace
+
+void SegmentSet::add(double x1, double y1, double x2, double y2) {
+    const Segment s = normalised(x1, y1, x2, y2);
+    Small small;
+    if (smallIdentity(s.x1, small[0]) && smallIdentity(s.y1, small[1]) &&
+        smallIdentity(s.x2, small[2]) && smallIdentity(s.y2, small[3])) {
+        if (!insertSmall(small)) return;
+    } else if (!wide_
+                    .insert(
+                        {identityOf(s.x1), identityOf(s.y1), identityOf(s.x2), identityOf(s.y2)})
+                    .second) {
         return;
+    }
+    append(s);
+}
+
+void SegmentSet::addDistinct(const Segment& s) {
+    append(normalised(s.x1, s.y1, s.x2, s.y2));
+}
+
+void SegmentSet::append(const Segment& s) {
     if (order_.size() >= kPrimitiveBudget) throw TooDense{};
-    order_.push_back({x1, y1, x2, y2});
+    order_.push_back(s);
+}
+
+bool SegmentSet::insertSmall(const Small& key) {
+    if (2 * (used_ + 1) > table_.size()) {
+        std::vector<Small> old(std::max<std::size_t>(64, 2 * table_.size()),
+                               Small{kEmptySlot, 0, 0, 0});
+        old.swap(table_);
+        used_ = 0;
+        for (const Small& k : old)
+            if (k[0] != kEmptySlot) insertSmall(k);
+    }
+    std::uint64_t h = 0;
+    for (const std::int64_t v : key)
+        h = mix(h ^ static_cast<std::uint64_t>(v));
+    const std::size_t mask = table_.size() - 1;
+    for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+        if (table_[i][0] == kEmptySlot) {
+            table_[i] = key;
+            ++used_;
+            return true;
+        }
+        const Small& k = table_[i];
+        if (k[0] == key[0] && k[1] == key[1] && k[2] == key[2] && k[3] == key[3]) return false;
+    }
 }
 
 std::size_t SegmentSet::KeyHash::operator()(const Key& k) const {
@@ -180,10 +259,26 @@ IsoLattice isoLattice(double w, double h, double margin, double s, bool snap) {
 SegmentSet isoSegments(const IsoLattice& l, const Json& params) {
     checkLatticeSize(l.nCols + 1, l.nRows + 1);
     SegmentSet set;
+    set.reserve(static_cast<std::size_t>(
+        std::min((l.nCols + 1) * (l.nRows + 2), static_cast<double>(kPrimitiveBudget))));
     StepGuard guard;
     const double xmax = l.mx + l.innerW, ymax = l.my + l.innerH;
+    // Lattice edges are s apart, and a clipped piece always has an end on the area's edge:
+    // an edge that lies inside the area cannot equal any other segment to a thousandth of
+    // a millimetre, so only the pieces that touch the edge are looked up. Where s is too
+    // small for that, or the numbers too large, every segment is.
+    const bool separated = l.s >= 0.01 && l.innerW >= 0.01 && l.innerH >= 0.01 &&
+                           std::abs(l.mx) < 1e9 && std::abs(l.my) < 1e9 && xmax < 1e9 && ymax < 1e9;
+    const auto inside = [&](double x, double y) {
+        return x >= l.mx && x <= xmax && y >= l.my && y <= ymax;
+    };
     const auto addClipped = [&](double x1, double y1, double x2, double y2) {
-        if (auto s = clipSegment(x1, y1, x2, y2, l.mx, l.my, xmax, ymax)) set.add(*s);
+        const auto s = clipSegment(x1, y1, x2, y2, l.mx, l.my, xmax, ymax);
+        if (!s) return;
+        if (separated && inside(x1, y1) && inside(x2, y2))
+            set.addDistinct(*s);
+        else
+            set.add(*s);
     };
     for (double m = 0; m <= l.nCols; ++m) {
         for (double d = 0; d <= l.nRows; ++d) {
@@ -196,10 +291,14 @@ SegmentSet isoSegments(const IsoLattice& l, const Json& params) {
         }
     }
     // Verticals are not clipped: without snap the last one may stand right of the area.
+    // They are colStep apart and, upright and as long as the area, equal no diagonal.
     if (on(params, "includeVertical")) {
         for (double m = 0; m <= l.nCols; ++m) {
             const double x = l.mx + m * l.colStep;
-            set.add(x, l.my, x, ymax);
+            if (separated)
+                set.addDistinct({x, l.my, x, ymax});
+            else
+                set.add(x, l.my, x, ymax);
         }
     }
     return set;
@@ -260,6 +359,8 @@ SegmentSet hexSegments(const HexLattice& l) {
         sinA[k] = std::sin(a);
     }
     SegmentSet set;
+    set.reserve(static_cast<std::size_t>(
+        std::min(3 * (l.nCols + 3) * (l.nRows + 3), static_cast<double>(kPrimitiveBudget))));
     StepGuard guard;  // hexagons wholly outside the area add nothing
     const auto addHexagon = [&](double cx, double cy) {
         guard.step();

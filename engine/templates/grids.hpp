@@ -5,6 +5,7 @@
 #include "engine/template.hpp"
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -23,6 +24,10 @@ class SegmentSet {
   public:
     void add(double x1, double y1, double x2, double y2);
     void add(const Segment& s) { add(s.x1, s.y1, s.x2, s.y2); }
+    // Appends a segment that the caller knows no other segment of the set can equal (a
+    // lattice edge away from every clipped piece), without looking it up.
+    void addDistinct(const Segment& s);
+    void reserve(std::size_t n) { order_.reserve(n); }
 
     const std::vector<Segment>& segments() const { return order_; }
     std::size_t size() const { return order_.size(); }
@@ -30,11 +35,20 @@ class SegmentSet {
     auto end() const { return order_.end(); }
 
   private:
+    // Identities whose four thousandths lie below 2^50 live in an open-addressed table;
+    // any other (coordinates past a thousand kilometres, from a file) in a node set. No
+    // identity of one kind equals one of the other.
     using Key = std::array<long double, 4>;
     struct KeyHash {
         std::size_t operator()(const Key& k) const;
     };
-    std::unordered_set<Key, KeyHash> seen_;
+    using Small = std::array<std::int64_t, 4>;
+    bool insertSmall(const Small& key);
+    void append(const Segment& s);
+
+    std::vector<Small> table_;  // slots; the first element is kEmptySlot when free
+    std::size_t used_ = 0;
+    std::unordered_set<Key, KeyHash> wide_;
     std::vector<Segment> order_;
 };
 

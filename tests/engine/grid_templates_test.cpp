@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 namespace velmo {
 namespace {
@@ -40,6 +41,10 @@ TEST(SegmentSet, IdentityIsTheNormalisedSegmentToAThousandthOfAMillimetre) {
         {"judged on the exact value", {0.0045, 0, 1, 1}, {0.004, 0, 1, 1}, true},
         {"not on the rounded product", {0.0045, 0, 1, 1}, {0.005, 0, 1, 1}, false},
         {"minus zero is zero", {-0.0001, 0, 1, 1}, {0.0001, 0, 1, 1}, true},
+        // Past what a page holds (a file's spacing of 1e16 mm) the same rules hold.
+        {"far away, reversed", {1e16, 0, 1, 1}, {1, 1, 1e16, 0}, true},
+        {"far away, two apart", {1e16, 0, 1, 1}, {1e16 + 2, 0, 1, 1}, false},
+        {"far and near ends", {4e15, 0, 1, 1}, {4e15, 0, 1, 1.0001}, true},
     };
     for (const Case& c : cases) {
         SegmentSet set;
@@ -217,6 +222,132 @@ TEST(Hex, EdgesSharedByTwoHexagonsAreDrawnOnce) {
             std::abs(s.y1 - (cy - 4)) < 1e-6 && std::abs(s.y2 - (cy + 4)) < 1e-6)
             ++copies;
     EXPECT_EQ(copies, 1);
+}
+
+// The lattices as first written: every clipped segment looked up by its identity in one
+// set. The builds skip the lookup where no two segments can be the same; they must come
+// out exactly as these, element for element.
+class ReferenceSet {
+  public:
+    void add(Segment s) {
+        if (s.x1 > s.x2 || (s.x1 == s.x2 && s.y1 > s.y2)) {
+            std::swap(s.x1, s.x2);
+            std::swap(s.y1, s.y2);
+        }
+        const auto id = [](double v) {
+            const long double k = std::roundl(static_cast<long double>(v) * 1000);
+            return k == 0 ? 0.0L : k;
+        };
+        if (seen_.insert({id(s.x1), id(s.y1), id(s.x2), id(s.y2)}).second) order_.push_back(s);
+    }
+    std::vector<Segment> order_;
+
+  private:
+    std::set<std::array<long double, 4>> seen_;
+};
+
+std::vector<Segment> referenceIso(const IsoLattice& l, bool verticals) {
+    ReferenceSet set;
+    const double xmax = l.mx + l.innerW, ymax = l.my + l.innerH;
+    for (double m = 0; m <= l.nCols; ++m)
+        for (double d = 0; d <= l.nRows; ++d) {
+            if (std::fmod(m + d, 2.0) != 0) continue;
+            const double x = l.mx + m * l.colStep, y = l.my + d * l.rowStep;
+            const double below = l.my + (d + 1) * l.rowStep;
+            for (const double x2 : {l.mx + (m + 1) * l.colStep, l.mx + (m - 1) * l.colStep})
+                if (auto s = clipSegment(x, y, x2, below, l.mx, l.my, xmax, ymax)) set.add(*s);
+        }
+    if (verticals)
+        for (double m = 0; m <= l.nCols; ++m)
+            set.add({l.mx + m * l.colStep, l.my, l.mx + m * l.colStep, ymax});
+    return set.order_;
+}
+
+std::vector<Segment> referenceHex(const HexLattice& l) {
+    ReferenceSet set;
+    const bool pointy = l.orientation == "pointy";
+    const double xmax = l.mx + l.innerW, ymax = l.my + l.innerH;
+    const auto hexagon = [&](double cx, double cy) {
+        for (int k = 0; k < 6; ++k) {
+            const double a = pointy ? k * M_PI / 3 - M_PI / 2 : k * M_PI / 3;
+            const double b = pointy ? (k + 1) % 6 * M_PI / 3 - M_PI / 2 : (k + 1) % 6 * M_PI / 3;
+            if (auto s = clipSegment(cx + l.r * std::cos(a), cy + l.r * std::sin(a),
+                                     cx + l.r * std::cos(b), cy + l.r * std::sin(b), l.mx, l.my,
+                                     xmax, ymax))
+                set.add(*s);
+        }
+    };
+    const double across = pointy ? l.nCols : l.nRows, along = pointy ? l.nRows : l.nCols;
+    for (double a = -1; a <= along + 1; ++a) {
+        const bool odd = std::fmod(a, 2.0) != 0;
+        for (double c = -1; c <= across + 1; ++c) {
+            if (pointy)
+                hexagon(l.mx + l.colStep / 2 + c * l.colStep + (odd ? l.colStep / 2 : 0),
+                        (l.snapped ? l.my + l.r / 2 : l.my + l.r) + a * l.rowStep);
+            else
+                hexagon((l.snapped ? l.mx + l.r / 2 : l.mx + l.r) + a * l.colStep,
+                        l.my + l.rowStep / 2 + c * l.rowStep + (odd ? l.rowStep / 2 : 0));
+        }
+    }
+    return set.order_;
+}
+
+struct LatticeCase {
+    const char* name;
+    double w, h, margin, size;
+    bool snap;
+};
+
+// The page sizes of the screen and of the PDF, the slider extremes and steps between, and
+// settings only a file reaches.
+const LatticeCase kLatticeCases[] = {
+    {"densest on A4", 210, 297, 0, 3, true},
+    {"densest on A4, free", 210, 297, 0, 3, false},
+    {"A5 defaults", 148, 210, 15, 10, true},
+    {"A5 landscape, free", 210, 148, 15, 10, false},
+    {"PDF A4", 210.00156, 297.00008, 0, 3, true},
+    {"PDF A5 landscape, free", 210.00156, 148.00086, 7, 4.5, false},
+    {"odd margin and half steps", 148, 210, 13, 7.5, false},
+    {"widest margin", 148, 210, 40, 25, true},
+    {"a sliver of area (file)", 148, 210, 73.9995, 3, false},
+    {"a step below a hundredth (file)", 1, 1, 0.49, 0.004, false},
+    {"negative margin (file)", 148, 210, -12.3, 6, false},
+    {"astronomical size (file)", 148, 210, 15, 1e16, true},
+};
+
+TEST(IsoLattice, BuiltAsTheOneSetOfEverySegmentWouldBuildIt) {
+    for (const LatticeCase& c : kLatticeCases)
+        for (const bool verticals : {true, false}) {
+            const IsoLattice l = isoLattice(c.w, c.h, c.margin, c.size, c.snap);
+            const Json params = {{"includeVertical", verticals ? 1 : 0}};
+            EXPECT_EQ(isoSegments(l, params).segments(), referenceIso(l, verticals)) << c.name;
+        }
+    // Every slider setting of spacing and margin on both formats and both orientations.
+    for (double s = 3; s <= 25; s += 0.5)
+        for (double margin = 0; margin <= 40; margin += 3)
+            for (const auto& [w, h] : {std::pair{148.0, 210.0}, {297.0, 210.0}})
+                for (const bool snap : {true, false}) {
+                    const IsoLattice l = isoLattice(w, h, margin, s, snap);
+                    ASSERT_EQ(isoSegments(l, Json{{"includeVertical", 1}}).segments(),
+                              referenceIso(l, true))
+                        << s << " " << margin << " " << w << " " << snap;
+                }
+}
+
+TEST(HexLattice, BuiltAsTheOneSetOfEverySegmentWouldBuildIt) {
+    for (const LatticeCase& c : kLatticeCases)
+        for (const char* orientation : {"pointy", "flat"}) {
+            const HexLattice l = hexLattice(c.w, c.h, c.margin, c.size, orientation, c.snap);
+            EXPECT_EQ(hexSegments(l).segments(), referenceHex(l)) << c.name << " " << orientation;
+        }
+    for (double r = 3; r <= 20; r += 1.5)
+        for (double margin = 0; margin <= 40; margin += 8)
+            for (const char* orientation : {"pointy", "flat"})
+                for (const bool snap : {true, false}) {
+                    const HexLattice l = hexLattice(210, 297, margin, r, orientation, snap);
+                    ASSERT_EQ(hexSegments(l).segments(), referenceHex(l))
+                        << r << " " << margin << " " << orientation << " " << snap;
+                }
 }
 
 TEST(Polar, DefaultOnA5IsRingsSpokesAndACentreDot) {
