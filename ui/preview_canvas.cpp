@@ -34,6 +34,27 @@ double limit(double v, double lo, double hi) {
 
 }  // namespace
 
+// Rows at the top and bottom of the sheet that its rounded corners reach into.
+int cornerRows() {
+    return static_cast<int>(std::ceil(kCorner)) + 1;
+}
+
+class PreviewSheet;
+
+// The sheet's rows between its rounded corners, opaque: a new picture repaints them without
+// the stage, the shadow and the frame behind being painted first. Presses and the wheel go
+// to the sheet below.
+class SheetInterior : public QWidget {
+  public:
+    SheetInterior(PreviewSheet* sheet);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    PreviewSheet* sheet_;
+};
+
 // The sheet: the page's picture on paper, with rounded corners. Presses on it pan, the
 // wheel zooms and a double-click returns to the fitted size.
 class PreviewSheet : public QWidget {
@@ -45,19 +66,54 @@ class PreviewSheet : public QWidget {
         setAccessibleRole(this, QAccessible::Canvas);
         setAccessibleName("Page preview");
         setAttribute(Qt::WA_OpaquePaintEvent, false);
+        interior_ = new SheetInterior(this);
+    }
+
+    // Paints the sheet's part `area` (sheet pixels) with `p` in sheet pixels: the picture
+    // on paper, scaled while a new one is coming, and the line saying why a page is not
+    // drawn.
+    void paintArea(QPainter& p, const QRect& area);
+    // Repaints the sheet and its interior: an opaque child is not repainted with its parent.
+    void refresh() {
+        update();
+        interior_->update();
+    }
+    // A new screen or pixel ratio asks for a new picture.
+    void checkRatio() {
+        if (canvas_->page_ &&
+            (!canvas_->requested_ || canvas_->requested_->dpr != devicePixelRatioF()))
+            canvas_->requestPicture();
     }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent*) override {
+        const int edge = cornerRows();
+        interior_->setGeometry(0, edge, width(), std::max(0, height() - 2 * edge));
+    }
     void mousePressEvent(QMouseEvent* event) override { canvas_->sheetPressed(event); }
     void mouseDoubleClickEvent(QMouseEvent*) override { canvas_->setZoom(1); }
     void wheelEvent(QWheelEvent* event) override { canvas_->wheelZoom(event); }
 
   private:
-    void paintArea(QPainter& p, const QRect& area);
-
     PreviewCanvas* canvas_;
+    SheetInterior* interior_ = nullptr;
 };
+
+SheetInterior::SheetInterior(PreviewSheet* sheet) : QWidget(sheet), sheet_(sheet) {
+    setObjectName("sheet-interior");
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAccessibleRole(this, QAccessible::Graphic);
+    setAccessibleName("Page picture");
+}
+
+void SheetInterior::paintEvent(QPaintEvent* event) {
+    QPainter p(this);
+    p.translate(-pos());
+    sheet_->paintArea(p, event->rect().translated(pos()));
+    sheet_->checkRatio();
+}
 
 void PreviewSheet::paintArea(QPainter& p, const QRect& r) {
     const SheetPicture& picture = canvas_->picture();
@@ -73,16 +129,24 @@ void PreviewSheet::paintArea(QPainter& p, const QRect& r) {
     }
     if (!covered) {
         p.fillRect(r, color(Token::Bg2));
-        p.fillRect(r, paperColor(usable ? picture.request.page : *canvas_->page_));
+        if (canvas_->page_)
+            p.fillRect(r, paperColor(usable ? picture.request.page : *canvas_->page_));
     }
-    if (!usable) return;
-    for (const SheetTile& tile : picture.tiles) {
-        const QRectF target(tile.rect.topLeft() * factor, tile.rect.size() * factor);
-        if (!target.intersects(QRectF(r))) continue;
-        if (factor == 1)
-            p.drawImage(target.topLeft(), tile.image);
-        else
-            p.drawImage(target, tile.image);
+    if (usable) {
+        for (const SheetTile& tile : picture.tiles) {
+            const QRectF target(tile.rect.topLeft() * factor, tile.rect.size() * factor);
+            if (!target.intersects(QRectF(r))) continue;
+            if (factor == 1)
+                p.drawImage(target.topLeft(), tile.image);
+            else
+                p.drawImage(target, tile.image);
+        }
+    }
+    if (usable && picture.refusal) {
+        p.setFont(makeFont({Face::Ui, 13}));
+        p.setPen(color(Token::Ink3));
+        p.drawText(QRectF(rect()).adjusted(24, 24, -24, -24), Qt::AlignCenter | Qt::TextWordWrap,
+                   "This page is too dense to draw.");
     }
 }
 
@@ -90,12 +154,9 @@ void PreviewSheet::paintEvent(QPaintEvent* event) {
     if (!canvas_->page_) return;
     QPainter p(this);
     const QRect r = event->rect();
-    // Only the rows of the rounded corners pay for the rounded clip; the rest is a blit.
-    const int edge = static_cast<int>(std::ceil(kCorner)) + 1;
-    if (const QRect middle = r & QRect(0, edge, width(), height() - 2 * edge); !middle.isEmpty()) {
-        p.setClipRect(middle);
-        paintArea(p, middle);
-    }
+    // The rows between the corners are the interior's; here only the corner rows, which
+    // pay for the rounded clip.
+    const int edge = cornerRows();
     QPainterPath rounded;
     rounded.addRoundedRect(QRectF(rect()), kCorner, kCorner);
     for (const QRect& strip :
@@ -110,18 +171,9 @@ void PreviewSheet::paintEvent(QPaintEvent* event) {
         paintArea(p, part);
     }
     p.setClipping(false);
-    const SheetPicture& picture = canvas_->picture();
-    if (picture.refusal && pageSize(picture.request.page) == canvas_->size_) {
-        p.setFont(makeFont({Face::Ui, 13}));
-        p.setPen(color(Token::Ink3));
-        p.drawText(QRectF(rect()).adjusted(24, 24, -24, -24), Qt::AlignCenter | Qt::TextWordWrap,
-                   "This page is too dense to draw.");
-    }
     // The paper's inner highlight along its top edge.
     if (r.top() == 0) p.fillRect(QRectF(0, 0, width(), 1), QColor(255, 255, 255, 153));
-    // A new screen or pixel ratio asks for a new picture.
-    if (!canvas_->requested_ || canvas_->requested_->dpr != devicePixelRatioF())
-        canvas_->requestPicture();
+    checkRatio();
 }
 
 PreviewCanvas::PreviewCanvas(EditorDocument& document, QWidget* root, Notify notify,
@@ -196,7 +248,7 @@ void PreviewCanvas::relayout() {
         frame_->resize(sheetSize + QSize(2 * kPadding, 2 * kPadding));
     }
     placed();
-    sheet_->update();
+    static_cast<PreviewSheet*>(sheet_)->refresh();
 }
 
 QPointF PreviewCanvas::sheetOrigin() const {
@@ -308,7 +360,7 @@ void PreviewCanvas::requestPicture() {
 }
 
 void PreviewCanvas::pictureReady() {
-    sheet_->update();
+    static_cast<PreviewSheet*>(sheet_)->refresh();
     const SheetPicture& picture = renderer_.picture();
     if (!picture.refusal || !page_ || !picture.request.page.sameValue(*page_)) return;
     // Said once per page value, however often it is painted.

@@ -60,6 +60,7 @@ class PreviewCanvas : public QScrollArea {
 
   private:
     friend class PreviewSheet;
+    friend class SheetInterior;
     enum class Drag { None, Pan, Handle };
     struct Markers {
         HandleMarker* handle = nullptr;

@@ -11,6 +11,7 @@
 #include <QWheelEvent>
 
 #include <cmath>
+#include <map>
 
 namespace velmo::testing {
 namespace {
@@ -100,6 +101,45 @@ TEST_F(Canvas, TheSheetFitsTheWindow) {
     EXPECT_EQ(sheet()->toolTip(),
               QString::fromUtf8("Scroll to zoom \u00B7 drag to pan \u00B7 double-click to reset"));
     EXPECT_TRUE(ui::hasClass(canvas(), "stage-canvas"));
+}
+
+// Sees the regions painted on the widgets it watches.
+class PaintedRegions : public QObject {
+  public:
+    std::map<QObject*, QRegion> painted;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            painted[watched] += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
+TEST_F(Canvas, ANewPictureRepaintsTheSheetWithoutTheStageBehindIt) {
+    select("grid");
+    QWidget* interior = sheet()->findChild<QWidget*>("sheet-interior");
+    ASSERT_NE(interior, nullptr);
+    EXPECT_TRUE(interior->testAttribute(Qt::WA_OpaquePaintEvent));
+    // Between the rows of the rounded corners, the whole width.
+    EXPECT_EQ(interior->geometry(), QRect(0, 3, sheet()->width(), sheet()->height() - 6));
+    PaintedRegions watch;
+    for (QObject* o : {static_cast<QObject*>(canvas()->viewport()), static_cast<QObject*>(interior),
+                       static_cast<QObject*>(sheet())})
+        o->installEventFilter(&watch);
+    Page changed = *store->selected();
+    changed.set("params", Json{{"spacing", 7}});
+    store->updatePage(changed);
+    settleCanvas();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    ASSERT_TRUE(canvas()->picture().request.page.sameValue(*store->selected()));
+    // The picture's rows are painted by the interior; behind them, nothing.
+    EXPECT_TRUE(watch.painted[interior].contains(interior->rect()));
+    const QRect behind(interior->mapTo(canvas()->viewport(), QPoint(0, 0)), interior->size());
+    EXPECT_TRUE((watch.painted[canvas()->viewport()] & behind).isEmpty());
+    EXPECT_TRUE((watch.painted[sheet()] & interior->geometry()).isEmpty());
+    // The corner rows are painted over the stage, as before.
+    EXPECT_TRUE(watch.painted[sheet()].contains(QRect(0, 0, sheet()->width(), 3)));
 }
 
 TEST_F(Canvas, TheWheelZoomsOverTheSheetWithinLimitsAndDoubleClickResets) {
