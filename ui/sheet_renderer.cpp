@@ -74,7 +74,7 @@ SheetPicture paintSheet(const SheetRequest& request, const SheetBuild& build, QT
             paintElements(
                 painter, build.elements, px,
                 QRectF(band.left() / px, band.top() / px, band.width() / px, band.height() / px),
-                &stats[static_cast<std::size_t>(i)]);
+                &stats[static_cast<std::size_t>(i)], LinePath::Direct);
         }
         image.setDevicePixelRatio(dpr);
         out.tiles[static_cast<std::size_t>(i)] = {

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
+#include <optional>
 
 namespace velmo {
 
@@ -245,6 +247,153 @@ bool drawLayered(QPainter& painter, const std::vector<QLineF>& lines, QPen pen,
     return true;
 }
 
+// The pixels of the image a painter draws straight onto, for LinePath::Direct: 32-bit
+// premultiplied (or opaque) pixels, the painter's move and the rectangle it may draw in.
+class DirectPixels {
+  public:
+    // Nothing unless the painter draws onto such an image by a move alone, clipped (if at
+    // all) to one rectangle.
+    static std::optional<DirectPixels> of(QPainter& painter) {
+        if (!drawsToPixels(painter) || painter.device()->devType() != QInternal::Image)
+            return std::nullopt;
+        auto* image = static_cast<QImage*>(painter.device());
+        if (image->format() != QImage::Format_RGB32 &&
+            image->format() != QImage::Format_ARGB32_Premultiplied)
+            return std::nullopt;
+        QRect clip = image->rect();
+        if (painter.hasClipping()) {
+            const QRegion region = painter.clipRegion() * painter.deviceTransform();
+            if (region.rectCount() > 1) return std::nullopt;
+            clip &= region.boundingRect();
+        }
+        DirectPixels d;
+        d.bits_ = image->bits();
+        d.stride_ = image->bytesPerLine();
+        d.left_ = clip.left();
+        d.top_ = clip.top();
+        d.right_ = clip.right();
+        d.bottom_ = clip.bottom();
+        d.dx_ = painter.deviceTransform().dx();
+        d.dy_ = painter.deviceTransform().dy();
+        return d;
+    }
+
+    double dx() const { return dx_; }
+    double dy() const { return dy_; }
+
+    // Blends `color` (premultiplied, opaque) at `alpha` (0 to 256) over the pixel.
+    void blend(int x, int y, std::uint32_t color, int alpha) {
+        if (alpha <= 0 || x < left_ || x > right_ || y < top_ || y > bottom_) return;
+        auto* p = reinterpret_cast<std::uint32_t*>(bits_ + y * stride_) + x;
+        *p = lerp(*p, color, static_cast<std::uint32_t>(std::min(alpha, 256)));
+    }
+
+    // The rectangle (device pixels) covered at `alpha` (0 to 1) of `color`, each pixel by
+    // the part of it the rectangle covers, as the engine fills an antialiased rectangle.
+    void fillRect(double x0, double y0, double x1, double y1, std::uint32_t color, double alpha) {
+        if (!(x1 > x0) || !(y1 > y0)) return;
+        // Only the part over the clip counts, and whole numbers of pixels stay within int.
+        x0 = std::max(x0, left_ - 1.0), x1 = std::min(x1, right_ + 2.0);
+        y0 = std::max(y0, top_ - 1.0), y1 = std::min(y1, bottom_ + 2.0);
+        if (!(x1 > x0) || !(y1 > y0)) return;
+        const int left = std::max(left_, floorInt(x0));
+        const int right = std::min(right_, ceilInt(x1) - 1);
+        const int top = std::max(top_, floorInt(y0));
+        const int bottom = std::min(bottom_, ceilInt(y1) - 1);
+        if (left > right || top > bottom) return;
+        const auto cover = [](int i, double a, double b) {
+            return std::min(i + 1.0, b) - std::max(double(i), a);
+        };
+        const double firstColumn = cover(left, x0, x1), lastColumn = cover(right, x0, x1);
+        for (int y = top; y <= bottom; ++y) {
+            const double rowAlpha = alpha * cover(y, y0, y1) * 256;
+            auto* row = reinterpret_cast<std::uint32_t*>(bits_ + y * stride_);
+            const auto put = [&](int x, double a) {
+                const int v = static_cast<int>(a + 0.5);
+                if (v > 0) row[x] = lerp(row[x], color, static_cast<std::uint32_t>(v));
+            };
+            put(left, rowAlpha * firstColumn);
+            if (right == left) continue;
+            const int full = static_cast<int>(rowAlpha + 0.5);
+            if (full > 0)
+                for (int x = left + 1; x < right; ++x)
+                    row[x] = lerp(row[x], color, static_cast<std::uint32_t>(full));
+            put(right, rowAlpha * lastColumn);
+        }
+    }
+
+    // A line a pixel wide across its length, its ink `alpha` (0 to 1) of `color` (for a
+    // thinner pen, its width): the engine's picture of a line of a pixel or less. Each
+    // column (or row, for a steep line) shares a pixel's worth between the two pixels the
+    // line's centre falls between; the end columns by the part the line covers. False,
+    // drawing nothing, for a line with an end too far away to count its columns.
+    bool thinLine(double x1, double y1, double x2, double y2, std::uint32_t color, double alpha) {
+        const bool steep = std::abs(y2 - y1) > std::abs(x2 - x1);
+        if (steep) {
+            std::swap(x1, y1);
+            std::swap(x2, y2);
+        }
+        if (x1 > x2) {
+            std::swap(x1, x2);
+            std::swap(y1, y2);
+        }
+        if (!(std::abs(x1) < 1e8 && std::abs(x2) < 1e8 && std::abs(y1) < 1e8 && std::abs(y2) < 1e8))
+            return false;
+        if (!(x2 > x1)) return true;
+        const double slope = (y2 - y1) / (x2 - x1);
+        // Columns within the clip only.
+        const int lo = std::max(floorInt(x1), steep ? top_ : left_);
+        const int hi = std::min(ceilInt(x2) - 1, steep ? bottom_ : right_);
+        const double weight = alpha * 256;
+        for (int i = lo; i <= hi; ++i) {
+            const double a = std::max(double(i), x1), b = std::min(i + 1.0, x2);
+            if (!(b > a)) continue;
+            const double y = y1 + slope * ((a + b) / 2 - x1) - 0.5;
+            const int row = floorInt(y);
+            const double f = y - row;
+            const double w = weight * (b - a);
+            const int far = static_cast<int>(w * f + 0.5);
+            const int near = static_cast<int>(w * (1 - f) + 0.5);
+            if (steep) {
+                blend(row, i, color, near);
+                blend(row + 1, i, color, far);
+            } else {
+                blend(i, row, color, near);
+                blend(i, row + 1, color, far);
+            }
+        }
+        return true;
+    }
+
+  private:
+    // For values well within int's range.
+    static int floorInt(double v) {
+        const int i = static_cast<int>(v);
+        return i - (v < i);
+    }
+    static int ceilInt(double v) {
+        const int i = static_cast<int>(v);
+        return i + (v > i);
+    }
+    static std::uint32_t lerp(std::uint32_t dst, std::uint32_t src, std::uint32_t a) {
+        const std::uint32_t keep = 256 - a;
+        const std::uint32_t rb = ((src & 0x00ff00ff) * a + (dst & 0x00ff00ff) * keep) >> 8;
+        const std::uint32_t ag = ((src >> 8) & 0x00ff00ff) * a + ((dst >> 8) & 0x00ff00ff) * keep;
+        return (rb & 0x00ff00ff) | (ag & 0xff00ff00);
+    }
+
+    uchar* bits_ = nullptr;
+    qsizetype stride_ = 0;
+    int left_ = 0, top_ = 0, right_ = -1, bottom_ = -1;  // the clip, inclusive
+    double dx_ = 0, dy_ = 0;
+};
+
+std::uint32_t opaquePixel(Rgb c) {
+    return 0xff000000u | static_cast<std::uint32_t>(std::clamp(c.r, 0, 255)) << 16 |
+           static_cast<std::uint32_t>(std::clamp(c.g, 0, 255)) << 8 |
+           static_cast<std::uint32_t>(std::clamp(c.b, 0, 255));
+}
+
 }  // namespace
 
 double RasterCost::total() const {
@@ -316,12 +465,14 @@ std::optional<std::string> rasterRefusal(const std::vector<ResolvedElement>& ele
 }
 
 bool paintElements(QPainter& painter, const std::vector<ResolvedElement>& elements, double scale,
-                   const QRectF& visible, PaintStats* stats) {
+                   const QRectF& visible, PaintStats* stats, LinePath path) {
     if (rasterRefusal(elements, scale, visible)) return false;
     PaintStats counted;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const bool toPixels = drawsToPixels(painter);
+    std::optional<DirectPixels> direct;
+    if (path == LinePath::Direct) direct = DirectPixels::of(painter);
     std::vector<QLineF> lines;
     std::size_t i = 0;
     while (i < elements.size()) {
@@ -339,27 +490,49 @@ bool paintElements(QPainter& painter, const std::vector<ResolvedElement>& elemen
             const double w = std::min(first.width, kMaxPenWidthPx / scale);
             const bool asRects = w > 0 && toPixels;
             const QColor color = toQColor(first.color, first.opacity);
+            const std::uint32_t pixel = opaquePixel(first.color);
+            const double alpha =
+                std::isfinite(first.opacity) ? std::clamp(first.opacity, 0.0, 1.0) : 1.0;
+            const auto fill = [&](const QRectF& r) {
+                if (direct)
+                    direct->fillRect(r.left() + direct->dx(), r.top() + direct->dy(),
+                                     r.right() + direct->dx(), r.bottom() + direct->dy(), pixel,
+                                     alpha);
+                else
+                    painter.fillRect(r, color);
+            };
             lines.clear();
             for (std::size_t k = i; k < end; ++k) {
                 const auto& g = elements[k].geometry;
                 if (!visibleIn(elements[k], visible)) continue;
                 if (asRects && (g[0] == g[2] || g[1] == g[3])) ++counted.filledAsRects;
                 if (asRects && g[0] == g[2])
-                    painter.fillRect(QRectF((g[0] - w / 2) * scale, std::min(g[1], g[3]) * scale,
-                                            w * scale, std::abs(g[3] - g[1]) * scale),
-                                     color);
+                    fill(QRectF((g[0] - w / 2) * scale, std::min(g[1], g[3]) * scale, w * scale,
+                                std::abs(g[3] - g[1]) * scale));
                 else if (asRects && g[1] == g[3])
-                    painter.fillRect(QRectF(std::min(g[0], g[2]) * scale, (g[1] - w / 2) * scale,
-                                            std::abs(g[2] - g[0]) * scale, w * scale),
-                                     color);
+                    fill(QRectF(std::min(g[0], g[2]) * scale, (g[1] - w / 2) * scale,
+                                std::abs(g[2] - g[0]) * scale, w * scale));
                 else
                     lines.emplace_back(g[0] * scale, g[1] * scale, g[2] * scale, g[3] * scale);
             }
             const QPen pen = strokePen(first, scale);
-            if (first.opacity < 1 && lines.size() >= kMinLayerRun && pen.style() != Qt::NoPen &&
-                parallelAndApart(lines, pen.widthF()) &&
-                drawLayered(painter, lines, pen,
-                            QRectF(visible.topLeft() * scale, visible.size() * scale))) {
+            if (direct && pen.style() == Qt::SolidLine && pen.widthF() <= 1) {
+                // The engine draws such a pen as a line a pixel wide, its ink times the width
+                // in 256ths.
+                const double ink = alpha * std::floor(256 * pen.widthF()) / 256;
+                std::vector<QLineF> far;
+                for (const QLineF& l : lines)
+                    if (!direct->thinLine(l.x1() + direct->dx(), l.y1() + direct->dy(),
+                                          l.x2() + direct->dx(), l.y2() + direct->dy(), pixel, ink))
+                        far.push_back(l);
+                counted.rasterised += lines.size() - far.size();
+                counted.stroked += far.size();
+                painter.setPen(pen);
+                painter.drawLines(far.data(), static_cast<int>(far.size()));
+            } else if (first.opacity < 1 && lines.size() >= kMinLayerRun &&
+                       pen.style() != Qt::NoPen && parallelAndApart(lines, pen.widthF()) &&
+                       drawLayered(painter, lines, pen,
+                                   QRectF(visible.topLeft() * scale, visible.size() * scale))) {
                 counted.layered += lines.size();
             } else {
                 counted.stroked += lines.size();

@@ -26,8 +26,10 @@ struct PaintStats {
     std::size_t stroked = 0;        // lines stroked by the paint engine
     std::size_t oneByOne = 0;       // shapes drawn one call each
     std::size_t layered = 0;        // translucent lines drawn opaque into a layer blended once
+    std::size_t rasterised = 0;     // thin lines laid straight into the image's pixels
     PaintStats& operator+=(const PaintStats& o) {
         filledAsRects += o.filledAsRects;
+        rasterised += o.rasterised;
         layered += o.layered;
         stamped += o.stamped;
         stroked += o.stroked;
@@ -66,6 +68,16 @@ inline constexpr double kRasterBudget = 2.4e8;
 std::optional<std::string> rasterRefusal(const std::vector<ResolvedElement>& elements, double scale,
                                          const QRectF& visible);
 
+// How straight solid lines reach an image the painter draws straight onto.
+enum class LinePath {
+    Engine,  // Qt's paint engine, as every other drawing (files: the same bytes every time)
+    // Our own antialiasing, writing the image's pixels: lines of a pixel or less as the
+    // engine draws them (a pixel wide, their ink spread by their width), horizontal and
+    // vertical ones as the rectangles they are. Several times faster; within the
+    // antialiasing of the engine's picture (the preview).
+    Direct,
+};
+
 // Draws the elements at `scale` pixels per millimetre in the painter's current
 // coordinates (the caller places the page's origin), with butt caps, mitre joins, dashes
 // in millimetres from phase 0 and line opacity. Elements wholly outside `visible` (page
@@ -74,7 +86,8 @@ std::optional<std::string> rasterRefusal(const std::vector<ResolvedElement>& ele
 // returns false when the drawing is past the raster budget (see rasterRefusal). `stats`,
 // when given, counts how each element went out.
 bool paintElements(QPainter& painter, const std::vector<ResolvedElement>& elements, double scale,
-                   const QRectF& visible, PaintStats* stats = nullptr);
+                   const QRectF& visible, PaintStats* stats = nullptr,
+                   LinePath path = LinePath::Engine);
 
 // The sheet's colour: the page's paper (see paperFill), or transparent.
 QColor paperColor(const Page& page);

@@ -252,6 +252,129 @@ TEST(Painter, TranslucentParallelLinesThroughALayerLookAsIfStrokedOneByOne) {
     }
 }
 
+// Lines as the densest pages have them: a lattice of short diagonals (isometric), steep
+// ones, translucent ones that cross (a room's grid), horizontal and vertical ones at the
+// page weight, and one long line across everything.
+std::vector<ResolvedElement> denseLines() {
+    std::vector<ResolvedElement> out;
+    const Rgb ink{122, 165, 210}, guide{40, 90, 140};
+    const double s = 3, col = s * std::sqrt(3.0) / 2;
+    for (int m = 0; m < 14; ++m)
+        for (int d = 0; d < 24; ++d) {
+            if ((m + d) % 2) continue;
+            const double x = 1 + m * col, y = 1 + d * s / 2;
+            out.push_back(line(x, y, x + col, y + s / 2, ink, 0.2));
+            out.push_back(line(x, y, x - col, y + s / 2, ink, 0.2));
+        }
+    for (int k = 0; k < 12; ++k)
+        out.push_back(line(2 + k * 1.37, 2, 4 + k * 1.61, 38, guide, 0.2, 0.7));
+    for (int k = 0; k < 12; ++k)
+        out.push_back(line(1, 3 + k * 2.9, 40, 20 + k * 0.4, guide, 0.2, 0.7));
+    for (int k = 0; k < 8; ++k) {
+        out.push_back(line(1 + k * 4.9, 1, 1 + k * 4.9, 39, ink, 0.2));
+        out.push_back(line(1, 1.3 + k * 4.7, 40, 1.3 + k * 4.7, ink, 0.2, 0.55));
+    }
+    out.push_back(line(0.5, 39, 40.5, 0.7, {30, 30, 30}, 0.2));
+    return out;
+}
+
+TEST(Painter, DirectLinesDrawThePictureTheEngineDraws) {
+    struct Case {
+        const char* name;
+        double scale;    // device pixels per millimetre
+        QRect clip;      // device pixels; empty: none
+        QPointF origin;  // where the page's origin lies in the image
+    };
+    // The fitted A4 preview at pixel ratio 1 and 2, a band of it, and a zoomed view whose
+    // thinnest lines are still a pixel or less.
+    const Case cases[] = {
+        {"pixel ratio 1", 20.0 / 9, {}, {0.3, 0.7}},
+        {"pixel ratio 2", 40.0 / 9, {}, {0.3, 0.7}},
+        {"pixel ratio 2, a band under a clip", 40.0 / 9, QRect(13, 61, 150, 57), {-0.4, 0}},
+        {"zoomed", 4.9, QRect(0, 0, 120, 220), {2, 3}},
+    };
+    const auto elements = denseLines();
+    for (const Case& c : cases) {
+        const int w = static_cast<int>(42 * c.scale), h = static_cast<int>(41 * c.scale);
+        QImage direct = whiteImage(w, h), engine = whiteImage(w, h), plain = whiteImage(w, h);
+        PaintStats stats;
+        for (QImage* image : {&direct, &engine}) {
+            QPainter p(image);
+            p.translate(c.origin);
+            if (!c.clip.isEmpty()) p.setClipRect(QRectF(c.clip).translated(-c.origin));
+            paintElements(p, elements, c.scale, QRectF(0, 0, 42, 41),
+                          image == &direct ? &stats : nullptr,
+                          image == &direct ? LinePath::Direct : LinePath::Engine);
+        }
+        {
+            // The plain painter: each line stroked on its own.
+            QPainter p(&plain);
+            p.translate(c.origin);
+            if (!c.clip.isEmpty()) p.setClipRect(QRectF(c.clip).translated(-c.origin));
+            p.setRenderHint(QPainter::Antialiasing);
+            for (const auto& e : elements) {
+                QPen pen(QColor(e.color.r, e.color.g, e.color.b,
+                                static_cast<int>(std::lround(e.opacity * 255))));
+                pen.setWidthF(e.width * c.scale);
+                pen.setCapStyle(Qt::FlatCap);
+                p.setPen(pen);
+                p.drawLine(QLineF(e.geometry[0] * c.scale, e.geometry[1] * c.scale,
+                                  e.geometry[2] * c.scale, e.geometry[3] * c.scale));
+            }
+        }
+        EXPECT_EQ(stats.stroked + stats.oneByOne + stats.layered, 0u) << c.name;
+        EXPECT_GT(stats.rasterised, 0u) << c.name;
+        for (const QImage* other : {&engine, &plain}) {
+            const Difference d = compare(direct, *other);
+            EXPECT_LE(d.max, 32) << c.name;
+            EXPECT_LE(d.mean, 1.5) << c.name;
+            EXPECT_NEAR(ink(direct) / ink(*other), 1, 0.03) << c.name;
+        }
+        // Nothing outside the clip.
+        if (c.clip.isEmpty()) continue;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                if (!c.clip.contains(x, y)) {
+                    ASSERT_EQ(direct.pixel(x, y), qRgb(255, 255, 255)) << c.name;
+                }
+            }
+        }
+    }
+}
+
+TEST(Painter, DirectLinesOnlyWhereTheEngineWouldDrawAThinSolidLine) {
+    // Wider pens, and painters that do not draw straight onto an image's pixels, keep the
+    // engine.
+    const std::vector<ResolvedElement> wide = {line(1, 1, 30, 20, {0, 0, 0}, 1)};
+    const std::vector<ResolvedElement> thin = {line(1, 1, 30, 20, {0, 0, 0}, 0.2)};
+    struct Case {
+        const char* name;
+        const std::vector<ResolvedElement>* elements;
+        QTransform transform;
+        double dpr;
+        bool direct;
+    };
+    const Case cases[] = {
+        {"thin", &thin, QTransform(), 1, true},
+        {"wider than a pixel", &wide, QTransform(), 1, false},
+        {"scaled painter", &thin, QTransform::fromScale(1.5, 1.5), 1, false},
+        {"image with a pixel ratio", &thin, QTransform(), 2, false},
+    };
+    for (const Case& c : cases) {
+        QImage image = whiteImage(200, 200);
+        image.setDevicePixelRatio(c.dpr);
+        PaintStats stats;
+        {
+            QPainter p(&image);
+            p.setTransform(c.transform);
+            paintElements(p, *c.elements, 3, QRectF(0, 0, 60, 60), &stats, LinePath::Direct);
+        }
+        EXPECT_EQ(stats.rasterised, c.direct ? 1u : 0u) << c.name;
+        EXPECT_EQ(stats.stroked, c.direct ? 0u : 1u) << c.name;
+        EXPECT_GT(ink(image), 0) << c.name;
+    }
+}
+
 TEST(Painter, ElementsReachingIntoTheVisibleAreaAreDrawn) {
     const double scale = 10;
     std::vector<ResolvedElement> elements = {
