@@ -5,12 +5,25 @@
 #include <QCoreApplication>
 #include <QPainter>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace velmo::ui {
 
 namespace {
 
 // Enough for every card of a long project at two sizes, and the saved styles.
 constexpr int kMaxEntries = 2000;
+
+// Thumbnails give way to the preview: while a slider or a handle is dragged both draw the
+// same page, and the preview is what the hand follows. The pool's threads draw nothing
+// else, so they keep this for good; they still run whenever a core is free.
+void giveWay() {
+    thread_local bool done = false;
+    if (done) return;
+    done = true;
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+}
 
 }  // namespace
 
@@ -85,6 +98,7 @@ void ThumbnailCache::start(const QString& slot, Entry& entry) {
     // The destructor waits for the pool, so the cache outlives every job; a result that
     // arrives after the cache is gone is dropped with its queued call.
     pool_.start([this, slot, what] {
+        giveWay();
         const QImage image = drawThumbnail(what.page, what.size, what.dpr);
         QMetaObject::invokeMethod(
             this, [this, slot, what, image] { finished(slot, what, image); }, Qt::QueuedConnection);

@@ -146,15 +146,14 @@ std::uint64_t mix(std::uint64_t h) {
 namespace {
 
 // The identity of a coordinate (identityOf) as a whole number of thousandths when it lies
-// below 2^50, computed in double arithmetic: v * 1000 is rounded, and fma gives what the
-// rounding took, which decides only where the rounded product is an exact half.
+// below 2^50, in double arithmetic where it can be: v * 1000 rounded to a double rounds to
+// the same whole number as the exact product, unless it lands on a half exactly, when
+// the exact product decides.
 bool smallIdentity(double v, std::int64_t& out) {
     const double p = v * 1000;
     if (!(std::fabs(p) < 0x1p51)) return false;
-    const double lost = std::fma(v, 1000, -p);  // p + lost is the exact product
-    const double below = std::floor(p);
     double k = std::round(p);  // halves away from zero
-    if (p - below == 0.5 && lost != 0) k = lost > 0 ? below + 1 : below;
+    if (p - std::floor(p) == 0.5) k = static_cast<double>(identityOf(v));
     if (!(std::fabs(k) < 0x1p50)) return false;
     out = static_cast<std::int64_t>(k);  // -0 is 0
     return true;
