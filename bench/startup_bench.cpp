@@ -1,15 +1,27 @@
 // Start-up: from the program's main() to the first painted frame of the window, with the
-// start-up notebook (a fresh data folder) or with a project file given to open. Each run is
-// a process of its own, as a start is; the figures are the minimum and median of the runs.
+// start-up notebook (a fresh data folder) or with a project file given to open, against a
+// bare Qt Widgets window of the same size timed the same way in the same run (the two
+// alternate, so that a machine's changing load falls on both). Each run is a process of its
+// own, as a start is; the figures are the minimum and median of the runs, and the median
+// of the runs' ratios. Then where the editor's start goes, phase by phase.
 //
 //   velmo_startup_bench [RUNS] [FILE.vlmo]
 
 #include "engine/allocator.hpp"
 #include "host/editor_app.hpp"
 #include "host/main_window.hpp"
+#include "project/autosave.hpp"
+#include "project/kv_store.hpp"
+#include "project/project.hpp"
+#include "project/recent_files.hpp"
+#include "project/template_library.hpp"
+#include "ui/editor_document.hpp"
 #include "ui/editor_view.hpp"
+#include "ui/theme.hpp"
+#include "ui/thumbnails.hpp"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -26,15 +38,18 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+double msSince(Clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
+
 // One start: prints "milliseconds peak-kilobytes" on stdout.
 int oneStart(int argc, char** argv, const std::string& file) {
     const auto begin = Clock::now();
     velmo::tuneAllocatorForBuilds();
     return velmo::runEditor(argc, argv, file, [begin](velmo::MainWindow& window) {
-        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
+        const double ms = msSince(begin);
         window.editor()->waitForBackgroundWork();  // the file, when one is opened
-        const double loadedMs =
-            std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
+        const double loadedMs = msSince(begin);
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
         std::printf("%.1f %.1f %ld\n", ms, loadedMs, usage.ru_maxrss);
@@ -43,47 +58,161 @@ int oneStart(int argc, char** argv, const std::string& file) {
     });
 }
 
+struct NoHost : velmo::HostBridge {
+    std::optional<std::string> saveDialog(const std::string&,
+                                          const std::vector<velmo::FileFilter>&) override {
+        return std::nullopt;
+    }
+    std::optional<std::string> write_file_bytes(const std::string&, const std::string&) override {
+        return std::nullopt;
+    }
+};
+
+// The editor's start taken apart, in the order the program goes (host/editor_app.cpp):
+// prints "name milliseconds" per phase.
+int phases(int argc, char** argv) {
+    std::vector<std::pair<const char*, double>> times;
+    auto t = Clock::now();
+    const auto mark = [&](const char* name) {
+        times.emplace_back(name, msSince(t));
+        t = Clock::now();
+    };
+    velmo::tuneAllocatorForBuilds();
+    QApplication app(argc, argv);
+    mark("application and platform");
+    velmo::ui::loadFonts();
+    QApplication::setFont(velmo::ui::makeFont({velmo::ui::Face::Ui, 13}));
+    mark("fonts");
+    app.setStyleSheet(velmo::ui::styleSheet());
+    mark("style sheet");
+    velmo::KvStore storage = velmo::KvStore::openDefault();
+    velmo::AutosaveRead autosaved = velmo::readAutosaveAtStartup(storage);
+    velmo::UserTemplateLibrary library(storage);
+    std::vector<std::string> recent = velmo::readRecentFiles(storage);
+    mark("storage read");
+    NoHost host;
+    velmo::ui::EditorDocument document(
+        velmo::startupProject(std::move(autosaved.project)),
+        {host, [] { return std::optional<std::string>(); },
+         [] { return velmo::KvStore::openDefault(); }, library, std::move(recent)});
+    auto* editor = new velmo::ui::EditorView(document);
+    velmo::MainWindow window(editor);
+    mark("widgets made");
+    window.show();
+    bool painted = false;
+    struct Watch : QObject {
+        bool* painted;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) *painted = true;
+            return false;
+        }
+    } watch;
+    watch.painted = &painted;
+    editor->installEventFilter(&watch);
+    while (!painted)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QApplication::processEvents();
+    mark("shown and painted");
+    editor->removeEventFilter(&watch);
+    editor->thumbnails().waitForAll();
+    QApplication::processEvents();
+    mark("first thumbnails");
+    editor->waitForBackgroundWork();
+    for (const auto& [name, ms] : times)
+        std::printf("%s|%.1f\n", name, ms);
+    std::fflush(stdout);
+    return 0;
+}
+
+// Runs `program` with `env` set to `value`, returns what it printed.
+std::string run(const char* program, const char* env, const std::string& value) {
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(fds[1], 1);
+        close(fds[0]);
+        if (env) setenv(env, value.c_str(), 1);
+        execl(program, program, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    std::string out;
+    char buf[512];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
+        out.append(buf, static_cast<std::size_t>(n));
+    close(fds[0]);
+    waitpid(pid, nullptr, 0);
+    return out;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (const char* child = std::getenv("VELMO_STARTUP_CHILD")) return oneStart(argc, argv, child);
-    const int runs = argc > 1 ? std::atoi(argv[1]) : 10;
+    if (std::getenv("VELMO_STARTUP_PHASES")) return phases(argc, argv);
+    const int runs = std::max(1, argc > 1 ? std::atoi(argv[1]) : 10);
     const std::string file = argc > 2 ? argv[2] : "";
     char dir[] = "/tmp/velmo-startup-XXXXXX";
     if (!mkdtemp(dir)) return 1;
     setenv("VELMO_DATA_DIR", dir, 1);
-    setenv("VELMO_STARTUP_CHILD", file.c_str(), 1);
-    std::vector<double> first, loaded;
-    long peak = 0;
+    std::vector<double> first, loaded, bare, ratios;
+    long peak = 0, barePeak = 0;
     for (int i = 0; i < runs; ++i) {
-        int fds[2];
-        if (pipe(fds) != 0) return 1;
-        const pid_t pid = fork();
-        if (pid == 0) {
-            dup2(fds[1], 1);
-            close(fds[0]);
-            execl("/proc/self/exe", argv[0], static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        char buf[128] = {};
-        const ssize_t n = read(fds[0], buf, sizeof buf - 1);
-        close(fds[0]);
-        waitpid(pid, nullptr, 0);
-        double ms = 0, msLoaded = 0;
-        long kb = 0;
-        if (n <= 0 || std::sscanf(buf, "%lf %lf %ld", &ms, &msLoaded, &kb) != 3) return 1;
+        double ms = 0, msLoaded = 0, msBare = 0;
+        long kb = 0, bareKb = 0;
+        if (std::sscanf(run("/proc/self/exe", "VELMO_STARTUP_CHILD", file).c_str(), "%lf %lf %ld",
+                        &ms, &msLoaded, &kb) != 3)
+            return 1;
+        if (std::sscanf(run(VELMO_BARE_WINDOW, nullptr, "").c_str(), "%lf %ld", &msBare, &bareKb) !=
+            2)
+            return 1;
         first.push_back(ms);
         loaded.push_back(msLoaded);
+        bare.push_back(msBare);
+        ratios.push_back(ms / msBare);
         peak = std::max(peak, kb);
+        barePeak = std::max(barePeak, bareKb);
     }
     const auto report = [](const char* what, std::vector<double> v) {
         std::sort(v.begin(), v.end());
         std::printf("%-34s min %7.1f ms   median %7.1f ms\n", what, v.front(), v[v.size() / 2]);
     };
-    std::printf("%d starts%s%s\n", runs, file.empty() ? "" : " opening ", file.c_str());
+    std::printf("%d starts%s%s, each followed by a bare Qt window's\n", runs,
+                file.empty() ? "" : " opening ", file.c_str());
     report("main() to the first frame", first);
     if (!file.empty()) report("main() to the project shown", loaded);
-    std::printf("%-34s %7.1f MB\n", "peak memory (largest run)", peak / 1024.0);
+    report("bare window: main() to its frame", bare);
+    std::printf("%-34s %7.2f (median of the runs' ratios)\n", "editor / bare window",
+                median(ratios));
+    std::printf("%-34s %7.1f MB (bare window %.1f MB)\n", "peak memory (largest run)",
+                peak / 1024.0, barePeak / 1024.0);
+    // Where the time goes: the median of each phase over the runs (the start-up notebook).
+    std::vector<std::string> names;
+    std::vector<std::vector<double>> values;
+    for (int i = 0; i < runs; ++i) {
+        const std::string out = run("/proc/self/exe", "VELMO_STARTUP_PHASES", "1");
+        std::size_t k = 0, at = 0;
+        while (at < out.size()) {
+            const std::size_t end = out.find('\n', at);
+            const std::string line = out.substr(at, end - at);
+            at = end == std::string::npos ? out.size() : end + 1;
+            const std::size_t bar = line.find('|');
+            if (bar == std::string::npos) continue;
+            if (names.size() <= k) {
+                names.push_back(line.substr(0, bar));
+                values.emplace_back();
+            }
+            values[k++].push_back(std::atof(line.c_str() + bar + 1));
+        }
+    }
+    std::printf("phases of a start (median ms):\n");
+    for (std::size_t k = 0; k < names.size(); ++k)
+        std::printf("  %-32s %7.1f\n", names[k].c_str(), median(values[k]));
     return 0;
 }

@@ -10,6 +10,7 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -144,7 +145,11 @@ struct ShadowSlices {
     int core = 0;    // the box's corner size inside the image
 };
 
-// The alpha of `source` blurred by a Gaussian of the given standard deviation.
+// The alpha of `source` (32-bit) blurred by a Gaussian of the given standard deviation.
+// Made at the first paint. A shadow's box has few distinct rows (those of its rounded
+// corners, the full ones between, the empty ones round it), so each distinct row is
+// blurred along once, and each row of the result is a weighted sum of those: the paper's
+// wide shadow costs a millisecond of the start instead of tens.
 QImage blurredAlpha(const QImage& source, double sigma) {
     const int w = source.width(), h = source.height();
     const int reach = std::max(1, static_cast<int>(std::ceil(sigma * 3)));
@@ -154,25 +159,43 @@ QImage blurredAlpha(const QImage& source, double sigma) {
         sum += kernel[i + reach] = std::exp(-(i * i) / (2 * sigma * sigma));
     for (double& k : kernel)
         k /= sum;
-    std::vector<double> alpha(static_cast<std::size_t>(w * h)), tmp(alpha.size());
-    for (int y = 0; y < h; ++y)
+    // The distinct rows of alpha, and which of them each row is.
+    std::vector<std::vector<double>> rows;
+    std::vector<std::size_t> rowOf(static_cast<std::size_t>(h));
+    for (int y = 0; y < h; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+        std::vector<double> row(static_cast<std::size_t>(w));
         for (int x = 0; x < w; ++x)
-            alpha[y * w + x] = qAlpha(source.pixel(x, y));
-    for (int y = 0; y < h; ++y)
+            row[x] = qAlpha(line[x]);
+        const auto same = std::find(rows.begin(), rows.end(), row);
+        rowOf[y] = static_cast<std::size_t>(same - rows.begin());
+        if (same == rows.end()) rows.push_back(std::move(row));
+    }
+    // Each distinct row blurred along.
+    std::vector<std::vector<double>> across(rows.size(), std::vector<double>(w));
+    for (std::size_t r = 0; r < rows.size(); ++r)
         for (int x = 0; x < w; ++x) {
             double a = 0;
-            for (int i = -reach; i <= reach; ++i)
-                if (x + i >= 0 && x + i < w) a += alpha[y * w + x + i] * kernel[i + reach];
-            tmp[y * w + x] = a;
+            for (int i = std::max(-reach, -x); i <= std::min(reach, w - 1 - x); ++i)
+                a += rows[r][x + i] * kernel[i + reach];
+            across[r][x] = a;
         }
+    // Down: the rows within reach, gathered by which distinct row they are.
     QImage out(w, h, QImage::Format_ARGB32);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            double a = 0;
-            for (int i = -reach; i <= reach; ++i)
-                if (y + i >= 0 && y + i < h) a += tmp[(y + i) * w + x] * kernel[i + reach];
-            out.setPixel(x, y, qRgba(0, 0, 0, std::clamp(qRound(a), 0, 255)));
-        }
+    std::vector<double> weight(rows.size()), line(static_cast<std::size_t>(w));
+    for (int y = 0; y < h; ++y) {
+        std::fill(weight.begin(), weight.end(), 0.0);
+        for (int i = std::max(-reach, -y); i <= std::min(reach, h - 1 - y); ++i)
+            weight[rowOf[y + i]] += kernel[i + reach];
+        std::fill(line.begin(), line.end(), 0.0);
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            if (weight[r] != 0)
+                for (int x = 0; x < w; ++x)
+                    line[x] += across[r][x] * weight[r];
+        auto* pixels = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < w; ++x)
+            pixels[x] = qRgba(0, 0, 0, std::clamp(qRound(line[x]), 0, 255));
+    }
     return out;
 }
 
@@ -200,11 +223,14 @@ const ShadowSlices& shadowSlices(int radius, int blur, QRgb rgba) {
     // A CSS blur radius is twice the Gaussian's standard deviation.
     const QImage alpha = blurredAlpha(mask, std::max(0.5, blur / 2.0));
     s.image = QImage(size, size, QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < size; ++y)
+    for (int y = 0; y < size; ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(alpha.constScanLine(y));
+        auto* to = reinterpret_cast<QRgb*>(s.image.scanLine(y));
         for (int x = 0; x < size; ++x) {
-            const int a = qRound(qAlpha(alpha.pixel(x, y)) * qAlpha(rgba) / 255.0);
-            s.image.setPixel(x, y, qPremultiply(qRgba(qRed(rgba), qGreen(rgba), qBlue(rgba), a)));
+            const int a = qRound(qAlpha(from[x]) * qAlpha(rgba) / 255.0);
+            to[x] = qPremultiply(qRgba(qRed(rgba), qGreen(rgba), qBlue(rgba), a));
         }
+    }
     return *cache.insert(key, std::move(s));
 }
 
