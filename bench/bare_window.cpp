@@ -1,6 +1,6 @@
 // The yardstick of the editor's start-up: a bare Qt Widgets window of the editor's size,
-// from main() to its first painted frame, timed as velmo_startup_bench times the editor.
-// Prints "milliseconds peak-kilobytes".
+// shown and painted, timed as velmo_startup_bench times the editor. Prints the monotonic
+// clock at its first painted frame (milliseconds) and the peak kilobytes.
 
 #include <QApplication>
 #include <QTimer>
@@ -15,7 +15,7 @@ namespace {
 
 class Window : public QWidget {
   public:
-    explicit Window(std::chrono::steady_clock::time_point begin) : begin_(begin) {}
+    Window() = default;
 
   protected:
     void paintEvent(QPaintEvent*) override {
@@ -23,9 +23,9 @@ class Window : public QWidget {
         painted_ = true;
         // On screen once the paint has been flushed, as the editor's first frame is taken.
         QTimer::singleShot(0, this, [this] {
-            const double ms =
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin_)
-                    .count();
+            const double ms = std::chrono::duration<double, std::milli>(
+                                  std::chrono::steady_clock::now().time_since_epoch())
+                                  .count();
             rusage usage{};
             getrusage(RUSAGE_SELF, &usage);
             std::printf("%.1f %ld\n", ms, usage.ru_maxrss);
@@ -35,16 +35,14 @@ class Window : public QWidget {
     }
 
   private:
-    std::chrono::steady_clock::time_point begin_;
     bool painted_ = false;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const auto begin = std::chrono::steady_clock::now();
     QApplication app(argc, argv);
-    Window window(begin);
+    Window window;
     window.resize(1280, 860);
     window.show();
     return app.exec();

@@ -1,7 +1,8 @@
-// Start-up: from the program's main() to the first painted frame of the window, with the
-// start-up notebook (a fresh data folder) or with a project file given to open, against a
-// bare Qt Widgets window of the same size timed the same way in the same run (the two
-// alternate, so that a machine's changing load falls on both). Each run is a process of its
+// Start-up: from the program's launch (the moment before it is started) to the first
+// painted frame of the window, with the start-up notebook (a fresh data folder) or with a
+// project file given to open, against a bare Qt Widgets window of the same size timed the
+// same way in the same run (the two alternate, so that a machine's changing load falls on
+// both). Each run is a process of its
 // own, as a start is; the figures are the minimum and median of the runs, and the median
 // of the runs' ratios. Then where the editor's start goes, phase by phase.
 //
@@ -42,14 +43,19 @@ double msSince(Clock::time_point t) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
 }
 
-// One start: prints "milliseconds peak-kilobytes" on stdout.
+// The monotonic clock in milliseconds, the same in every process.
+double nowMs() {
+    return std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count();
+}
+
+// One start: prints the clock at the first frame and once the project is shown, and the
+// peak kilobytes, on stdout.
 int oneStart(int argc, char** argv, const std::string& file) {
-    const auto begin = Clock::now();
     velmo::tuneAllocatorForBuilds();
-    return velmo::runEditor(argc, argv, file, [begin](velmo::MainWindow& window) {
-        const double ms = msSince(begin);
+    return velmo::runEditor(argc, argv, file, [](velmo::MainWindow& window) {
+        const double ms = nowMs();
         window.editor()->waitForBackgroundWork();  // the file, when one is opened
-        const double loadedMs = msSince(begin);
+        const double loadedMs = nowMs();
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
         std::printf("%.1f %.1f %ld\n", ms, loadedMs, usage.ru_maxrss);
@@ -166,12 +172,17 @@ int main(int argc, char** argv) {
     for (int i = 0; i < runs; ++i) {
         double ms = 0, msLoaded = 0, msBare = 0;
         long kb = 0, bareKb = 0;
+        double launched = nowMs();
         if (std::sscanf(run("/proc/self/exe", "VELMO_STARTUP_CHILD", file).c_str(), "%lf %lf %ld",
                         &ms, &msLoaded, &kb) != 3)
             return 1;
+        ms -= launched;
+        msLoaded -= launched;
+        launched = nowMs();
         if (std::sscanf(run(VELMO_BARE_WINDOW, nullptr, "").c_str(), "%lf %ld", &msBare, &bareKb) !=
             2)
             return 1;
+        msBare -= launched;
         first.push_back(ms);
         loaded.push_back(msLoaded);
         bare.push_back(msBare);
@@ -185,9 +196,9 @@ int main(int argc, char** argv) {
     };
     std::printf("%d starts%s%s, each followed by a bare Qt window's\n", runs,
                 file.empty() ? "" : " opening ", file.c_str());
-    report("main() to the first frame", first);
-    if (!file.empty()) report("main() to the project shown", loaded);
-    report("bare window: main() to its frame", bare);
+    report("launch to the first frame", first);
+    if (!file.empty()) report("launch to the project shown", loaded);
+    report("bare window: launch to its frame", bare);
     std::printf("%-34s %7.2f (median of the runs' ratios)\n", "editor / bare window",
                 median(ratios));
     std::printf("%-34s %7.1f MB (bare window %.1f MB)\n", "peak memory (largest run)",
