@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config
     nlohmann-json3-dev libsqlite3-dev libqpdf-dev zlib1g-dev
-    qt6-base-dev libgl-dev
+    qt6-base-dev libgl-dev woff2
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
     qpdf poppler-utils librsvg2-bin

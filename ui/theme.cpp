@@ -90,7 +90,7 @@ QFont makeFont(const FontSpec& spec) {
 bool loadFonts() {
     bool all = true;
     int found = 0;
-    QDirIterator it(":/fonts", {"*.woff2"});
+    QDirIterator it(":/fonts", {"*.ttf"});
     while (it.hasNext()) {
         ++found;
         if (QFontDatabase::addApplicationFont(it.next()) < 0) all = false;
