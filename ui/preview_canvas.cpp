@@ -121,16 +121,23 @@ void PreviewSheet::paintArea(QPainter& p, const QRect& r) {
     // for the few milliseconds until the new one comes.
     const bool usable = !picture.isNull() && pageSize(picture.request.page) == canvas_->size_;
     const double factor = usable ? canvas_->scale() / picture.request.scale : 1;
-    bool covered = false;
-    if (usable) {
+    // The bare sheet shows only where no opaque picture lies: the picture may stop a part
+    // of a pixel short of the sheet's whole pixels, and filling all of it first would cost
+    // two fills of the sheet per frame.
+    QRegion bare(r);
+    if (usable && paperColor(picture.request.page).alpha() == 255) {
         const QRectF shown(picture.request.region.topLeft() * factor,
                            picture.request.region.size() * factor);
-        covered = shown.contains(QRectF(r)) && paperColor(picture.request.page).alpha() == 255;
+        const QPoint from(static_cast<int>(std::ceil(shown.left())),
+                          static_cast<int>(std::ceil(shown.top())));
+        const QPoint to(static_cast<int>(std::floor(shown.right())),
+                        static_cast<int>(std::floor(shown.bottom())));
+        if (to.x() > from.x() && to.y() > from.y()) bare -= QRect(from, to - QPoint(1, 1));
     }
-    if (!covered) {
-        p.fillRect(r, color(Token::Bg2));
+    for (const QRect& part : bare) {
+        p.fillRect(part, color(Token::Bg2));
         if (canvas_->page_)
-            p.fillRect(r, paperColor(usable ? picture.request.page : *canvas_->page_));
+            p.fillRect(part, paperColor(usable ? picture.request.page : *canvas_->page_));
     }
     if (usable) {
         for (const SheetTile& tile : picture.tiles) {
