@@ -2,6 +2,8 @@
 
 #include "project/document.hpp"
 
+#include <algorithm>
+
 namespace velmo {
 
 std::optional<std::string> readAutosaveText(KvStore& storage) {
@@ -88,36 +90,101 @@ void BackgroundAutosave::post() {
     {
         const std::lock_guard lock(mutex_);
         pending_ = Snapshot{store_.filename(), store_.pages()};
+        ++posted_;
     }
     wake_.notify_one();
 }
 
+KeepState BackgroundAutosave::state() const {
+    const std::lock_guard lock(mutex_);
+    return state_;
+}
+
 void BackgroundAutosave::flush() {
     std::unique_lock lock(mutex_);
-    idle_.wait(lock, [this] { return !pending_ && !busy_; });
+    const std::uint64_t target = posted_;
+    idle_.wait(lock, [&] { return tried_ >= target && !busy_; });
 }
+
+KeepState BackgroundAutosave::flush(Clock::time_point deadline) {
+    std::unique_lock lock(mutex_);
+    hurryUntil_ = deadline;
+    retryAt_ = Clock::now();
+    const std::uint64_t triesBefore = tries_;
+    wake_.notify_one();
+    // A storage that cannot even be opened (a read-only folder) is not waited for.
+    idle_.wait_until(lock, deadline,
+                     [&] { return !busy_ && (!pending_ || (unopened_ && tries_ > triesBefore)); });
+    hurryUntil_.reset();
+    if (pending_ && state_.kept)  // the latest state was not even tried in time
+        return KeepState::notKept("the storage did not answer in time");
+    return state_;
+}
+
+bool BackgroundAutosave::due(Clock::time_point now) const {
+    return pending_ && (tried_ < posted_ || now >= retryAt_);
+}
+
+namespace {
+
+// Between tries while flush(deadline) waits: short, for the storage may free at any moment.
+constexpr std::chrono::milliseconds kHurriedRetry{100};
+// The least a try may wait for another program's write lock.
+constexpr std::chrono::milliseconds kShortestWait{50};
+
+}  // namespace
 
 void BackgroundAutosave::run(const Opener& open) {
     KvStore storage = open();
-    bool working = true;
+    const int usualWait = storage.busyTimeout();
     std::unique_lock lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [this] { return pending_ || stopping_; });
-        if (!pending_) break;  // stopping, and everything is written
-        Snapshot snapshot = std::move(*pending_);
-        pending_.reset();
+        while (!stopping_ && !due(Clock::now())) {
+            if (pending_)
+                wake_.wait_until(lock, retryAt_);
+            else
+                wake_.wait(lock);
+        }
+        // Going away, a state never tried is written; one refused before is not waited for.
+        if (stopping_ && !(pending_ && tried_ < posted_)) break;
+        const Snapshot snapshot = *pending_;
+        const std::uint64_t generation = posted_;
+        tried_ = generation;
         busy_ = true;
+        std::chrono::milliseconds wait{usualWait};
+        if (hurryUntil_)
+            wait = std::clamp(
+                std::chrono::duration_cast<std::chrono::milliseconds>(*hurryUntil_ - Clock::now()),
+                kShortestWait, wait);
         lock.unlock();
+
+        if (!storage.available()) storage = open();
+        storage.setBusyTimeout(static_cast<int>(wait.count()));
         const bool ok = writeAutosave(storage, snapshot.name, snapshot.pages);
-        std::optional<std::string> error;
+        KeepState now;
         if (!ok)
-            error = storage.error().empty() ? std::string("the storage refused the write")
-                                            : storage.error();
-        if (onState_ && working != ok) onState_(error);
-        working = ok;
+            now = KeepState::notKept(storage.error().empty() ? "the storage refused the write"
+                                                             : storage.error());
+
         lock.lock();
         busy_ = false;
+        ++tries_;
+        unopened_ = !storage.available();
+        if (ok) {
+            if (posted_ == generation) pending_.reset();
+            delay_ = kFirstRetry;
+        } else {
+            retryAt_ = Clock::now() + (hurryUntil_ ? kHurriedRetry : delay_);
+            delay_ = std::min(delay_ * 2, kLongestRetry);
+        }
+        const bool changed = now != state_;
+        state_ = now;
         idle_.notify_all();
+        if (changed && onState_) {
+            lock.unlock();
+            onState_(now);
+            lock.lock();
+        }
     }
 }
 

@@ -2,10 +2,13 @@
 // The autosave: the current project kept in local storage on every change, and read back
 // at the next start.
 
+#include "project/keep_state.hpp"
 #include "project/kv_store.hpp"
 #include "project/store.hpp"
 
+#include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -71,23 +74,36 @@ class Autosave {
 // it now is (pages are shared, so that costs no copy of their members); the thread writes
 // the latest state it holds and skips states that a newer one has replaced.
 //
-// `onState` is called on the writing thread when writing starts to fail (with the
-// storage's reason) and when it works again (with nothing). Going away writes what is still pending
-// first.
+// A state the storage refuses stays pending and is written again: at the next change, and
+// on a timer that waits 0.5 s at first and twice as long after each refusal, up to 5 s.
+// `onState` is called on the writing thread when the latest state stops being kept (with
+// the storage's reason) and when it is kept again. Going away writes a state that was never
+// tried; a state already refused is left to flush(deadline).
 class BackgroundAutosave {
   public:
-    using StateHandler = std::function<void(const std::optional<std::string>& error)>;
-
+    using Clock = std::chrono::steady_clock;
+    using StateHandler = std::function<void(const KeepState& state)>;
     using Opener = std::function<KvStore()>;
 
-    // Opens its own connection to the storage with `open`, on its thread.
+    static constexpr std::chrono::milliseconds kFirstRetry{500};
+    static constexpr std::chrono::milliseconds kLongestRetry{5000};
+
+    // Opens its own connection to the storage with `open`, on its thread; a connection that
+    // could not be opened is opened again before the next try.
     BackgroundAutosave(ProjectStore& store, Opener open, StateHandler onState);
     ~BackgroundAutosave();
     BackgroundAutosave(const BackgroundAutosave&) = delete;
     BackgroundAutosave& operator=(const BackgroundAutosave&) = delete;
 
-    // Blocks until every state handed over so far is written or has failed (tests, quit).
+    // Whether the last write went through, and why not.
+    KeepState state() const;
+
+    // Blocks until every state handed over so far has been tried at least once (tests).
     void flush();
+    // Tries again without waiting for the timer, until the latest state is written or the
+    // deadline passes (quit); no try runs past the deadline by more than a moment, and a
+    // storage that cannot be opened at all is tried once. What became of it.
+    KeepState flush(Clock::time_point deadline);
 
   private:
     struct Snapshot {
@@ -96,14 +112,23 @@ class BackgroundAutosave {
     };
     void post();
     void run(const Opener& open);
+    bool due(Clock::time_point now) const;
 
     ProjectStore& store_;
     StateHandler onState_;
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::condition_variable wake_, idle_;
-    std::optional<Snapshot> pending_;
+    std::optional<Snapshot> pending_;  // the latest state until it is written
+    std::uint64_t posted_ = 0;         // states handed over so far
+    std::uint64_t tried_ = 0;          // the latest of them tried
+    std::uint64_t tries_ = 0;          // writes tried, again or not
+    bool unopened_ = false;            // the last try could not open the storage
     bool busy_ = false;
     bool stopping_ = false;
+    Clock::time_point retryAt_{};
+    std::chrono::milliseconds delay_ = kFirstRetry;
+    std::optional<Clock::time_point> hurryUntil_;  // flush(deadline) is waiting
+    KeepState state_;
     Subscription subscription_;
     std::thread thread_;
 };

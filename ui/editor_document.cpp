@@ -114,8 +114,8 @@ EditorDocument::EditorDocument(Project project, DocumentServices services, QObje
         // Told on the autosave's thread; heard here.
         autosave_ = std::make_unique<BackgroundAutosave>(
             store_, services_.openStorage,
-            [this, address = mailbox_->address()](const std::optional<std::string>& error) {
-                address.post([this, error] { Q_EMIT autosaveStateChanged(error); });
+            [this, address = mailbox_->address()](const KeepState& state) {
+                address.post([this, state] { Q_EMIT autosaveStateChanged(state); });
             });
     }
 }

@@ -153,8 +153,8 @@ class EditorDocument : public QObject {
     void recentChanged();
     // Whether a file is being written changed.
     void writingChanged();
-    // The autosave failed to write (with the reason) or writes again (nothing).
-    void autosaveStateChanged(const std::optional<std::string>& error);
+    // Whether the autosave keeps the latest state, and why not.
+    void autosaveStateChanged(const velmo::KeepState& state);
 
   private:
     struct Write;

@@ -616,8 +616,9 @@ void EditorView::actualSize() {
     canvas_->setZoom(perMm / canvas_->fitScale());
 }
 
-void EditorView::autosaveState(const std::optional<std::string>& error) {
-    if (error) warn("Your work is not being kept: " + displayText(QString::fromStdString(*error)));
+void EditorView::autosaveState(const KeepState& state) {
+    if (!state.kept)
+        warn("Your work is not being kept: " + displayText(QString::fromStdString(state.reason)));
 }
 
 void EditorView::waitForBackgroundWork() {

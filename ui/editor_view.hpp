@@ -82,7 +82,7 @@ class EditorView : public QWidget {
     void refresh(unsigned what);
     void refreshStage();
     void refreshInspector();
-    void autosaveState(const std::optional<std::string>& error);
+    void autosaveState(const KeepState& state);
 
     EditorDocument& document_;
     const ProjectStore& store_;

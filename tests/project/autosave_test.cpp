@@ -2,10 +2,15 @@
 
 #include "project/document.hpp"
 
+#include "support/child_process.hpp"
 #include "support/damaged_storage.hpp"
+#include "support/held_storage.hpp"
 #include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
+
+#include <mutex>
+#include <thread>
 
 namespace velmo {
 namespace {
@@ -204,11 +209,11 @@ TEST(BackgroundAutosave, WritesTheLatestStateOffTheCallersThread) {
     TempDir dir;
     const std::string path = dir / "storage.db";
     ProjectStore store(Project{"drag", {page("a")}});
-    std::vector<std::optional<std::string>> states;
+    std::vector<KeepState> states;
     {
         BackgroundAutosave autosave(
             store, [&] { return KvStore(path); },
-            [&](const std::optional<std::string>& error) { states.push_back(error); });
+            [&](const KeepState& state) { states.push_back(state); });
         for (double spacing = 4; spacing < 6; spacing += 0.25)
             store.setParam("spacing", spacing);
         autosave.flush();
@@ -225,17 +230,138 @@ TEST(BackgroundAutosave, SaysOnceThatWritingFails) {
     TempDir dir;
     writeFile(dir / "storage.db", "this is not a database file, and it is long enough to matter");
     ProjectStore store(Project{"p", {page("a")}});
-    std::vector<std::optional<std::string>> states;
+    std::vector<KeepState> states;
     BackgroundAutosave autosave(
         store, [&] { return KvStore(dir / "storage.db"); },
-        [&](const std::optional<std::string>& error) { states.push_back(error); });
+        [&](const KeepState& state) { states.push_back(state); });
     for (int i = 1; i <= 3; ++i) {
         store.setParam("spacing", i);
         autosave.flush();
     }
     ASSERT_EQ(states.size(), 1u);
-    ASSERT_TRUE(states[0]);
-    EXPECT_FALSE(states[0]->empty());
+    EXPECT_FALSE(states[0].kept);
+    EXPECT_FALSE(states[0].reason.empty());
+    EXPECT_EQ(autosave.state(), states[0]);
+}
+
+// The state handed over last, as the storage holds it; empty when it holds none.
+std::string storedName(const std::string& path) {
+    KvStore reader(path);
+    const auto read = projectFromJson(reader.get(kAutosaveKey).value_or(""));
+    return read.project ? read.project->filename : std::string();
+}
+
+// Collects the states an autosave reports, from its thread.
+struct StateLog {
+    std::mutex mutex;
+    std::vector<KeepState> states;
+    BackgroundAutosave::StateHandler handler() {
+        return [this](const KeepState& s) {
+            const std::lock_guard lock(mutex);
+            states.push_back(s);
+        };
+    }
+    std::vector<KeepState> seen() {
+        const std::lock_guard lock(mutex);
+        return states;
+    }
+};
+
+TEST(BackgroundAutosave, AWriteRefusedWhileAnotherProgramHoldsTheStorageIsRetriedUnasked) {
+    TempDir dir;
+    const std::string path = dir / "storage.db";
+    ProjectStore store(Project{"before", {page("a")}});
+    StateLog log;
+    BackgroundAutosave autosave(
+        store, [&] { return KvStore(path); }, log.handler());
+    autosave.flush();
+    ASSERT_EQ(storedName(path), "before");
+
+    testing::HeldWriteLock lock(path);
+    ASSERT_TRUE(lock.held());
+    store.setFilename("during");
+    autosave.flush();
+    EXPECT_FALSE(autosave.state().kept);
+    EXPECT_NE(autosave.state().reason.find("another running copy"), std::string::npos)
+        << autosave.state().reason;
+    EXPECT_EQ(storedName(path), "before");
+
+    // No further edit: the timer tries again once the lock is gone.
+    lock.release();
+    EXPECT_TRUE(testing::eventually([&] { return storedName(path) == "during"; }, 30));
+    EXPECT_TRUE(testing::eventually([&] { return autosave.state().kept; }, 30));
+    const auto states = log.seen();
+    ASSERT_EQ(states.size(), 2u);  // each change of state said once
+    EXPECT_FALSE(states[0].kept);
+    EXPECT_EQ(states[1], KeepState{});
+}
+
+TEST(BackgroundAutosave, TheNextChangeTriesAgainAtOnceWithTheLatestState) {
+    TempDir dir;
+    const std::string path = dir / "storage.db";
+    ProjectStore store(Project{"before", {page("a")}});
+    BackgroundAutosave autosave(store, [&] { return KvStore(path); }, {});
+    autosave.flush();
+    {
+        testing::HeldWriteLock lock(path);
+        store.setFilename("refused");
+        autosave.flush();
+        ASSERT_FALSE(autosave.state().kept);
+    }
+    store.setFilename("latest");
+    autosave.flush();
+    EXPECT_TRUE(autosave.state().kept);
+    EXPECT_EQ(storedName(path), "latest");
+}
+
+TEST(BackgroundAutosave, FlushWithADeadlineKeepsTryingThenSaysWhatIsNotKept) {
+    TempDir dir;
+    const std::string path = dir / "storage.db";
+    ProjectStore store(Project{"before", {page("a")}});
+    BackgroundAutosave autosave(store, [&] { return KvStore(path); }, {});
+    autosave.flush();
+    auto lock = std::make_unique<testing::HeldWriteLock>(path);
+    store.setFilename("at quit");
+    autosave.flush();
+
+    // The lock is never given up: the wait ends at its deadline, with the reason.
+    const KeepState given =
+        autosave.flush(BackgroundAutosave::Clock::now() + std::chrono::milliseconds(300));
+    EXPECT_FALSE(given.kept);
+    EXPECT_FALSE(given.reason.empty());
+    EXPECT_EQ(storedName(path), "before");
+
+    // The lock goes while quitting waits: the state is written within the wait.
+    std::thread releaser([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        lock.reset();
+    });
+    const KeepState kept =
+        autosave.flush(BackgroundAutosave::Clock::now() + std::chrono::seconds(60));
+    releaser.join();
+    EXPECT_TRUE(kept.kept) << kept.reason;
+    EXPECT_EQ(storedName(path), "at quit");
+}
+
+TEST(BackgroundAutosave, AFullDiskIsSaidAndTheWorkWrittenOnceThereIsRoom) {
+    testing::TinyDisk disk;
+    if (!disk.mounted()) GTEST_SKIP() << disk.reason();
+    const std::string path = disk / "storage.db";
+    ProjectStore store(Project{"small", {page("a")}});
+    BackgroundAutosave autosave(store, [&] { return KvStore(path); }, {});
+    autosave.flush();
+    ASSERT_TRUE(autosave.state().kept);
+
+    disk.fill();
+    Page big = page("a");
+    big.set("name", std::string(200'000, 'n'));  // more than the log has room for
+    store.loadProject({"big", {big}});
+    autosave.flush();
+    EXPECT_EQ(autosave.state(), KeepState::notKept("cannot write the storage: the disk is full"));
+
+    disk.free();
+    EXPECT_TRUE(testing::eventually([&] { return autosave.state().kept; }, 30));
+    EXPECT_EQ(storedName(path), "big");
 }
 
 }  // namespace
