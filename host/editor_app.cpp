@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -218,10 +219,14 @@ int runEditor(int argc, char** argv, const std::string& open,
             if (!n->problem.empty()) notices << storageNoticeText(*n);
         if (!notices.isEmpty()) editor->warn(notices.join("  \u00B7  "));
         const int status = app.exec();
-        // The last autosave and saved styles are written, within a bound.
+        // The last autosave and saved styles are written, within a bound; what the storage
+        // never took is named.
         const QString unkept = document.shutdown(kShutdownMs);
-        if (!unkept.isEmpty())
-            std::fprintf(stderr, "velmo: %s\n", unkept.toLocal8Bit().constData());
+        if (!unkept.isEmpty()) {
+            for (const QString& line : unkept.split('\n'))
+                std::fprintf(stderr, "velmo: %s\n", line.toLocal8Bit().constData());
+            if (window.isVisible()) QMessageBox::warning(&window, "Velmo Studio", unkept);
+        }
         // Nothing else is waited for: pictures being drawn, a document being built, a file
         // still being written to a pipe or a mount that does not answer. The socket and the
         // lock are given back first, so that the next start finds no editor.

@@ -52,6 +52,8 @@ class KvStore {
 
     // Whether the store can be read: it was opened, or there is no file to read yet.
     bool available() const { return db_ != nullptr || nothingStored_; }
+    // Whether writes can go through: the store is open, and not for reading only.
+    bool writable() const { return db_ && !readOnly(); }
     const std::string& path() const { return path_; }  // empty when no folder is known
     // Why the store is unavailable, or why the last operation failed, in a person's words
     // ("cannot read the storage: the file is damaged").
@@ -125,7 +127,7 @@ class KvStore {
     Statement get_, set_, remove_;
     std::string path_;
     std::string error_;
-    int depth_ = 0;               // open transactions
+    int depth_ = 0;  // open transactions
     // Long enough to wait out another copy's write (a few milliseconds at most), short enough
     // that a wedged copy does not freeze a drag for long; a write that times out is skipped.
     int busyTimeoutMs_ = 2000;

@@ -28,6 +28,35 @@ std::string UserTemplate::templateId() const {
     return textMember(data, "templateId");
 }
 
+std::size_t characterCount(std::string_view text) {
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+std::optional<std::string> styleNameRefusal(const Json& name) {
+    if (!name.is_string() ||
+        characterCount(name.get_ref<const std::string&>()) <= kMaxStyleNameLength)
+        return std::nullopt;
+    return "the name is longer than " + std::to_string(kMaxStyleNameLength) + " characters";
+}
+
+std::optional<std::string> styleCountRefusal(std::size_t count) {
+    if (count <= kMaxStyles) return std::nullopt;
+    return "the library keeps at most " + std::to_string(kMaxStyles) +
+           " page styles; delete some first";
+}
+
+bool sameStyle(const UserTemplate& a, const UserTemplate& b) {
+    if (!a.data.is_object() || !b.data.is_object()) return a.data == b.data;
+    const auto withoutId = [](const Json& record) {
+        Json copy = record;
+        copy.erase("id");
+        return copy;
+    };
+    return withoutId(a.data) == withoutId(b.data);
+}
+
 UserTemplate makeUserTemplate(const std::string& name, const Page& page) {
     const std::string trimmed = trimWhiteSpace(name);
     UserTemplate t;
@@ -171,8 +200,18 @@ UserTemplateLibrary::UserTemplateLibrary(KvStore& storage) : storage_(storage) {
 }
 
 LibraryWrite UserTemplateLibrary::save(const std::string& name, const Page& page) {
+    UserTemplate record = makeUserTemplate(name, page);
+    auto refusal = styleNameRefusal(record.data["name"]);
+    if (!refusal) refusal = styleCountRefusal(items_.size() + 1);
+    if (refusal) return {false, *refusal, true};
     const ShortWait wait(storage_);
-    unstored_.added.push_back(makeUserTemplate(name, page));
+    unstored_.added.push_back(std::move(record));
+    return store();
+}
+
+LibraryWrite UserTemplateLibrary::retry() {
+    if (!pending()) return {true, {}, false};
+    const ShortWait wait(storage_);
     return store();
 }
 

@@ -34,6 +34,23 @@ struct UserTemplate {
     bool operator==(const UserTemplate&) const = default;
 };
 
+// The longest name a style may have, in characters, and the most styles the library keeps:
+// past these a style is refused, with the reason, rather than kept. Every change rewrites
+// the whole list, and every name is shown in the panel and in a toast.
+inline constexpr std::size_t kMaxStyleNameLength = 200;
+inline constexpr std::size_t kMaxStyles = 5000;
+
+// The number of characters (code points) of UTF-8 text.
+std::size_t characterCount(std::string_view text);
+
+// Why a style of this name cannot be kept; nothing when it can. Only text is measured.
+std::optional<std::string> styleNameRefusal(const Json& name);
+// Why `count` styles cannot be kept; nothing when they can.
+std::optional<std::string> styleCountRefusal(std::size_t count);
+
+// Whether the two records hold the same style: every member alike but the id.
+bool sameStyle(const UserTemplate& a, const UserTemplate& b);
+
 // A record of `page` under `name` without white space at its ends ("Template" when nothing
 // is left), with a fresh id. The page's settings are copied as the page holds them: not
 // merged with the template's defaults, and a member the page lacks stays absent. The
@@ -62,11 +79,12 @@ struct StoredTemplates {
 // can be written; nothing else is written.
 StoredTemplates readStoredTemplates(KvStore& storage);
 
-
-// What became of a change in storage: stored, or kept in memory only, and why.
+// What became of a change in storage: stored, kept in memory until the storage takes it, or
+// refused outright (not made), and why.
 struct LibraryWrite {
     bool stored = false;
-    std::string error;  // the storage's reason when not stored
+    std::string error;  // the storage's reason when not stored, or why it was refused
+    bool refused = false;
 };
 
 // The library is shared with every other program using the storage (another editor, the
@@ -85,7 +103,9 @@ class UserTemplateLibrary {
     const std::vector<UserTemplate>& items() const { return items_; }
     const StorageNotice& notice() const { return notice_; }
 
-    // Appends a record of the page (see makeUserTemplate) and stores the library.
+    // Appends a record of the page (see makeUserTemplate) and stores the library. Refused,
+    // changing nothing, for a name longer than kMaxStyleNameLength or a library that holds
+    // kMaxStyles already.
     LibraryWrite save(const std::string& name, const Page& page);
     // Removes every record with this id and stores the library, changed or not.
     LibraryWrite remove(const std::string& id);
@@ -95,6 +115,13 @@ class UserTemplateLibrary {
     // Reads the stored list again, to show what other programs changed. A change the
     // storage has not taken yet stays in the list.
     void reload();
+
+    // Whether changes wait for the storage to take them.
+    bool pending() const { return !unstored_.added.empty() || !unstored_.removed.empty(); }
+    // Offers the waiting changes to the storage again; stored when none waits.
+    LibraryWrite retry();
+    // Whether the storage can take changes at all (not open for reading only).
+    bool canStore() const { return storage_.writable(); }
 
     // Observers are called after every change of `items`.
     [[nodiscard]] Subscription subscribe(Observer observer) {

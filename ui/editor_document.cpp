@@ -9,6 +9,7 @@
 #include "render/pdf_export.hpp"
 #include "ui/display_text.hpp"
 #include "ui/library_service.hpp"
+#include "ui/save_state.hpp"
 #include "ui/task_pool.hpp"
 
 #include <QCoreApplication>
@@ -319,6 +320,8 @@ void EditorDocument::saveStyle(const std::string& name) {
     library_->save(name, *page, [this](const LibraryWrite& w) {
         if (w.stored)
             notifySuccess(tr("Template saved"));
+        else if (w.refused)
+            notifyFailure(tr("Template not saved: %1").arg(qs(w.error)));
         else
             notifyFailure(tr("Template not stored: %1").arg(qs(w.error)));
     });
@@ -614,13 +617,16 @@ void EditorDocument::waitForBackgroundWork(int writeWait) {
 }
 
 QString EditorDocument::shutdown(int deadline) {
-    (void)deadline;
     endGesture();
     // Reads and builds nobody waits for any more are not started.
     pool_->clear();
-    library_->waitForIdle();
-    if (autosave_) autosave_->flush();
-    return {};
+    // What the storage refused so far is offered again until the deadline, then named.
+    const QDeadlineTimer until(deadline);
+    KeepState project;
+    if (autosave_)
+        project = autosave_->flush(BackgroundAutosave::Clock::now() +
+                                   std::chrono::milliseconds(deadline));
+    return notKeptAtQuit(project, library_->finish(until));
 }
 
 }  // namespace velmo::ui

@@ -4,11 +4,13 @@
 #include "ui/button.hpp"
 #include "ui/display_text.hpp"
 #include "ui/editor_actions.hpp"
+#include "ui/library_service.hpp"
 #include "ui/new_project_dialog.hpp"
 #include "ui/page_list.hpp"
 #include "ui/page_settings_panel.hpp"
 #include "ui/preview_canvas.hpp"
 #include "ui/project_menu.hpp"
+#include "ui/save_state.hpp"
 #include "ui/template_library_panel.hpp"
 #include "ui/theme.hpp"
 #include "ui/thumbnails.hpp"
@@ -330,6 +332,12 @@ void EditorView::buildTopBar(QWidget* bar) {
     row->addWidget(projectMenu_);
     projectName_ = new ProjectName(bar);
     row->addWidget(projectName_);
+    saveState_ = new SaveStateIndicator(bar);
+    connect(&document_.library(), &LibraryService::keepStateChanged, saveState_,
+            [this](const KeepState& s) {
+                saveState_->setState(SaveStateIndicator::Source::Styles, s);
+            });
+    row->addWidget(saveState_);
     row->addStretch(1);
 
     auto* meta = new QWidget(bar);
@@ -617,6 +625,7 @@ void EditorView::actualSize() {
 }
 
 void EditorView::autosaveState(const KeepState& state) {
+    saveState_->setState(SaveStateIndicator::Source::Project, state);
     if (!state.kept)
         warn("Your work is not being kept: " + displayText(QString::fromStdString(state.reason)));
 }

@@ -24,6 +24,7 @@ class Button;
 class EditorActions;
 class PageList;
 class ProjectMenu;
+class SaveStateIndicator;
 class ThumbnailCache;
 class Toast;
 class WriteStatus;
@@ -70,6 +71,8 @@ class EditorView : public QWidget {
 
     // Blocks until the file and storage work started so far has finished (tests).
     void waitForBackgroundWork();
+    // The mark shown while the project or the saved styles are not kept.
+    SaveStateIndicator& saveState() const { return *saveState_; }
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -93,6 +96,7 @@ class EditorView : public QWidget {
     QWidget* content_ = nullptr;  // everything but the overlays
     ProjectMenu* projectMenu_ = nullptr;
     QWidget* projectName_ = nullptr;
+    SaveStateIndicator* saveState_ = nullptr;
     QLabel* metaCount_ = nullptr;
     QLabel* metaFormat_ = nullptr;
     WriteStatus* writeStatus_ = nullptr;

@@ -1,12 +1,24 @@
 #include "ui/library_service.hpp"
 
 #include <QCoreApplication>
+#include <QThread>
+
+#include <algorithm>
+#include <climits>
 
 namespace velmo::ui {
 
 LibraryService::LibraryService(UserTemplateLibrary& library, QObject* parent)
     : QObject(parent), library_(library), items_(library.items()) {
     thread_.setMaxThreadCount(1);
+    retry_.setSingleShot(true);
+    connect(&retry_, &QTimer::timeout, this, [this] {
+        run([this] {
+            const LibraryWrite w = library_.retry();
+            QMetaObject::invokeMethod(
+                this, [this, w] { written(w); }, Qt::QueuedConnection);
+        });
+    });
     // The library tells of its changes on the thread that made them; the list is copied
     // there and shown here. Queued calls to this object are dropped once it is gone.
     librarySubscription_ = library_.subscribe([this] {
@@ -22,24 +34,30 @@ LibraryService::~LibraryService() {
 }
 
 void LibraryService::save(std::string name, Page page, Done done) {
+    ++writesUnderWay_;
     run([this, name = std::move(name), page = std::move(page), done = std::move(done)] {
-        const LibraryWrite written = library_.save(name, page);
+        const LibraryWrite w = library_.save(name, page);
+        --writesUnderWay_;
         QMetaObject::invokeMethod(
             this,
-            [done, written] {
-                if (done) done(written);
+            [this, done, w] {
+                written(w);
+                if (done) done(w);
             },
             Qt::QueuedConnection);
     });
 }
 
 void LibraryService::remove(std::string id, Done done) {
+    ++writesUnderWay_;
     run([this, id = std::move(id), done = std::move(done)] {
-        const LibraryWrite written = library_.remove(id);
+        const LibraryWrite w = library_.remove(id);
+        --writesUnderWay_;
         QMetaObject::invokeMethod(
             this,
-            [done, written] {
-                if (done) done(written);
+            [this, done, w] {
+                written(w);
+                if (done) done(w);
             },
             Qt::QueuedConnection);
     });
@@ -49,9 +67,50 @@ void LibraryService::reload() {
     run([this] { library_.reload(); });
 }
 
+void LibraryService::written(const LibraryWrite& write) {
+    if (write.refused) return;  // nothing was changed, so nothing waits
+    if (write.stored) {
+        delay_ = kFirstRetry;
+        retry_.stop();
+        setState({});
+        return;
+    }
+    setState(
+        KeepState::notKept(write.error.empty() ? "the storage refused the change" : write.error));
+    retry_.start(delay_);
+    delay_ = std::min(delay_ * 2, kLongestRetry);
+}
+
+void LibraryService::setState(KeepState state) {
+    if (state == state_) return;
+    state_ = std::move(state);
+    Q_EMIT keepStateChanged(state_);
+}
+
 void LibraryService::waitForIdle() {
     thread_.waitForDone();
     QCoreApplication::sendPostedEvents(this);
+}
+
+KeepState LibraryService::finish(QDeadlineTimer deadline) {
+    retry_.stop();
+    const auto left = [&deadline](qint64 most) {
+        return deadline.isForever() ? most : std::clamp<qint64>(deadline.remainingTime(), 0, most);
+    };
+    if (!thread_.waitForDone(static_cast<int>(left(INT_MAX))))
+        return writesUnderWay_ > 0 ? KeepState::notKept("the storage did not answer in time")
+                                   : state_;
+    QCoreApplication::sendPostedEvents(this);
+    retry_.stop();
+    // No work is under way now: the library may be used from here.
+    while (library_.pending()) {
+        written(library_.retry());
+        retry_.stop();
+        if (state_.kept || deadline.hasExpired() || !library_.canStore()) break;
+        QThread::msleep(static_cast<unsigned long>(left(100)));
+    }
+    QCoreApplication::sendPostedEvents(this);
+    return state_;
 }
 
 void LibraryService::run(std::function<void()> work) {

@@ -99,6 +99,9 @@ PageSettingsPanel::PageSettingsPanel(EditorDocument& document, QWidget* parent)
     name_ = new QLineEdit(namingForm_);
     setClasses(name_, "tmpl-name-input");
     name_->setPlaceholderText("Template name");
+    // The library keeps names up to this many characters; a field counts UTF-16 units, so
+    // nothing it takes is refused there.
+    name_->setMaxLength(static_cast<int>(kMaxStyleNameLength));
     name_->setAccessibleName("Template name");
     name_->setFont(makeFont({Face::Ui, 12}));
     name_->setTextMargins(10 - 2, 7 - 2, 10 - 2, 7 - 2);
@@ -176,7 +179,14 @@ void PageSettingsPanel::showTemplate(const std::string& templateId) {
 
 void PageSettingsPanel::openNamingForm() {
     const Page* page = store_.selected();
-    name_->setText(page ? qs(page->name()) : QString());
+    // A page's own name may be far longer than a style's: the field starts with what fits,
+    // never half a character.
+    QString name = page ? qs(page->name()) : QString();
+    if (name.size() > name_->maxLength()) {
+        name.truncate(name_->maxLength());
+        if (name.back().isHighSurrogate()) name.chop(1);
+    }
+    name_->setText(name);
     confirm_->setEnabled(!blank(name_->text()));
     saveAsTemplate_->hide();
     namingForm_->show();

@@ -74,5 +74,28 @@ TEST(SharedTemplateLibrary, ARefusedWriteIsReportedKeptAndStoredWithTheNextChang
     EXPECT_EQ(storedNames(theirs), (std::vector<std::string>{"New", "Later"}));
 }
 
+TEST(SharedTemplateLibrary, RetryStoresWhatWaitedWithoutAnotherChange) {
+    TempDir dir;
+    KvStore mine(dir / "storage.db"), theirs(dir / "storage.db");
+    UserTemplateLibrary lib(mine);
+    EXPECT_FALSE(lib.pending());
+    EXPECT_TRUE(lib.retry().stored);  // nothing waits
+    {
+        KvStore::Transaction holding(theirs);
+        ASSERT_FALSE(lib.save("Waiting", kGrid).stored);
+        EXPECT_TRUE(lib.pending());
+        const LibraryWrite again = lib.retry();
+        EXPECT_FALSE(again.stored);
+        EXPECT_FALSE(again.refused);
+        EXPECT_FALSE(again.error.empty());
+    }
+    EXPECT_TRUE(lib.retry().stored);
+    EXPECT_FALSE(lib.pending());
+    EXPECT_EQ(storedNames(theirs), (std::vector<std::string>{"Waiting"}));
+    // A restart finds it.
+    KvStore later(dir / "storage.db");
+    EXPECT_EQ(names(UserTemplateLibrary(later).items()), (std::vector<std::string>{"Waiting"}));
+}
+
 }  // namespace
 }  // namespace velmo

@@ -258,6 +258,67 @@ TEST(UserTemplateLibrary, WorksInMemoryWhenStorageIsUnavailable) {
     EXPECT_EQ(lib.items().size(), 2u);
 }
 
+TEST(UserTemplateLibrary, RefusesANameTooLongOrAStylePastTheMost) {
+    const std::string longest = std::string(kMaxStyleNameLength - 1, 'n') + "\u00E9";  // 200
+    struct Case {
+        const char* name;
+        std::string styleName;
+        std::size_t stored;  // styles stored before
+        std::string refusal;  // empty: saved
+    };
+    const Case cases[] = {
+        {"200 characters, one of two bytes", longest, 0, ""},
+        {"201 characters", longest + "n", 0, "the name is longer than 200 characters"},
+        {"white space round it is not counted", "  " + longest + "  ", 0, ""},
+        {"the last style the library keeps", "Warm", kMaxStyles - 1, ""},
+        {"one past the most", "Warm", kMaxStyles,
+         "the library keeps at most 5000 page styles; delete some first"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        KvStore storage(dir / "storage.db");
+        const std::vector<UserTemplate> filler(c.stored, makeUserTemplate("s", kWarm));
+        storage.set(kTemplatesKey, templatesToJson(filler));
+        UserTemplateLibrary lib(storage);
+        const auto before = storage.get(kTemplatesKey);
+        const LibraryWrite w = lib.save(c.styleName, kWarm);
+        EXPECT_EQ(w.refused, !c.refusal.empty()) << c.name;
+        EXPECT_EQ(w.error, c.refusal) << c.name;
+        EXPECT_EQ(w.stored, c.refusal.empty()) << c.name;
+        EXPECT_EQ(lib.items().size(), c.stored + (c.refusal.empty() ? 1 : 0)) << c.name;
+        if (!c.refusal.empty()) {
+            EXPECT_EQ(storage.get(kTemplatesKey), before) << c.name;
+            EXPECT_FALSE(lib.pending()) << c.name;  // refused, not waiting
+        }
+    }
+}
+
+TEST(UserTemplate, TheSameStyleIsEveryMemberAlikeButTheId) {
+    const UserTemplate a = makeUserTemplate("Warm", kWarm);
+    Page cooler = kWarm;
+    cooler.set("color", "#2B6CB0");
+    struct Case {
+        const char* name;
+        UserTemplate other;
+        bool same;
+    };
+    const Case cases[] = {
+        {"another save of the page", makeUserTemplate("Warm", kWarm), true},
+        {"another name", makeUserTemplate("Hot", kWarm), false},
+        {"another ink", makeUserTemplate("Warm", cooler), false},
+        {"a member more", UserTemplate{[&] {
+             Json d = a.data;
+             d["extra"] = 1;
+             return d;
+         }()},
+         false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(sameStyle(a, c.other), c.same) << c.name;
+        EXPECT_EQ(sameStyle(c.other, a), c.same) << c.name;
+    }
+}
+
 TEST(UserTemplateLibrary, IsApartFromTheProject) {
     TempDir dir;
     KvStore storage(dir / "storage.db");
