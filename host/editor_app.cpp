@@ -193,7 +193,8 @@ int runEditor(int argc, char** argv, const std::string& open,
         QApplication::setFont(ui::makeFont({ui::Face::Ui, 13}));
         app.setStyleSheet(ui::styleSheet());
 
-        KvStore storage = KvStore::openDefault();
+        EditorStorage opened = openEditorStorage();
+        KvStore& storage = opened.store;
         AutosaveRead autosaved = readAutosaveAtStartup(storage);
         UserTemplateLibrary library(storage);
         const StorageNotice libraryNotice = library.notice();
@@ -214,6 +215,7 @@ int runEditor(int argc, char** argv, const std::string& open,
         presentEditor(window, file, &*instance);
         // What could not be read at start was kept aside; the person hears of it once.
         QStringList notices;
+        if (!opened.readOnly.isEmpty()) notices << opened.readOnly;
         for (const StorageNotice* n :
              std::initializer_list<const StorageNotice*>{&autosaved.notice, &libraryNotice})
             if (!n->problem.empty()) notices << storageNoticeText(*n);

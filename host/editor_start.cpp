@@ -23,6 +23,16 @@ void presentEditor(MainWindow& window, const QString& file, SingleInstance* inst
         });
 }
 
+EditorStorage openEditorStorage() {
+    EditorStorage opened{KvStore::openDefault(), {}};
+    if (opened.store.available()) return opened;
+    KvStore reading = KvStore::openDefault(KvStore::Access::Read);
+    if (!reading.available() || reading.path().empty()) return opened;
+    opened.readOnly = "Changes will not be kept: " + QString::fromStdString(opened.store.error());
+    opened.store = std::move(reading);
+    return opened;
+}
+
 QString editorSocketPath() {
     const auto folder = dataFolder();
     if (!folder) return {};

@@ -2,6 +2,8 @@
 // What the editor's window does with the file it was started with and with the requests of
 // later starts.
 
+#include "project/kv_store.hpp"
+
 #include <QString>
 
 namespace velmo {
@@ -12,6 +14,15 @@ class SingleInstance;
 // Shows the window and opens `file` in it as the Open command opens a file (empty: none);
 // from then on, each request of a later start brings the window forward and opens its file.
 void presentEditor(MainWindow& window, const QString& file, SingleInstance* instance);
+
+// The editor's local storage. One that cannot be written (a read-only folder) is opened for
+// reading, so that the kept project still opens; `readOnly` then says that changes will
+// not be kept, and why.
+struct EditorStorage {
+    KvStore store;
+    QString readOnly;
+};
+EditorStorage openEditorStorage();
 
 // The single-instance socket for the storage the editor uses; empty when it has none.
 QString editorSocketPath();

@@ -206,6 +206,12 @@ bool KvStore::open(Sync sync, Access access) {
         prepare(remove_, "DELETE FROM kv WHERE key = ?1", "open");
     if (!ok) {
         if (rc != SQLITE_OK) fail("open");
+        // SQLite keeps its log and shared memory beside the file and says only that it
+        // cannot open them; the cause a person can act on is the folder.
+        const std::string folder = std::filesystem::path(path_).parent_path().string();
+        if (::access(folder.empty() ? "." : folder.c_str(), W_OK) != 0 &&
+            (errno == EACCES || errno == EROFS || errno == EPERM))
+            error_ = "cannot write the storage: its folder " + folder + " is read-only";
         get_.reset();
         set_.reset();
         remove_.reset();

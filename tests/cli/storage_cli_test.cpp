@@ -333,7 +333,8 @@ TEST(StorageCommands, ReadingWorksInAReadOnlyFolder) {
     const auto imported = run({"styles", "import", s.dir / "out/styles.json"});
     EXPECT_EQ(imported.status, 1);
     EXPECT_EQ(imported.err,
-              "velmo: " + s.db() + ": cannot open the storage: it cannot be written here\n");
+              "velmo: " + s.db() + ": cannot write the storage: its folder " + (s.dir / "data") +
+                  " is read-only\n");
 
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(s.dir / "data"))

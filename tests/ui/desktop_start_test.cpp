@@ -4,7 +4,12 @@
 #include "host/main_window.hpp"
 #include "host/single_instance.hpp"
 
+#include "project/document.hpp"
+
+#include "support/unprivileged.hpp"
 #include "ui/editor_fixture.hpp"
+
+#include <sys/stat.h>
 
 #include <atomic>
 #include <thread>
@@ -97,6 +102,42 @@ TEST_F(DesktopStart, LaterStartBringsTheWindowForwardWithItsFile) {
     EXPECT_EQ(QApplication::activeWindow(), window.get());
     EXPECT_EQ(editor->toastMessage(), "Loaded: three-formats");
     EXPECT_EQ(store().filename(), "three-formats");
+}
+
+TEST(ReadOnlyStorage, TheKeptProjectOpensAndTheWorkIsSaidNotToBeKept) {
+    TempDir dir;
+    const std::string data = dir / "data";
+    std::filesystem::create_directory(data);
+    {
+        KvStore kept(data + "/storage.db");
+        ASSERT_TRUE(writeAutosave(kept, "Kept", {Page{{{"id", "a"}, {"templateId", "grid"}}}}));
+    }
+    ::chmod(dir.path().c_str(), 0755);
+    ::chmod(data.c_str(), 0555);
+    testing::ScopedEnv env("VELMO_DATA_DIR", data);
+    const auto seen = testing::asUnprivileged([] {
+        EditorStorage opened = openEditorStorage();
+        std::string text = opened.readOnly.toStdString();
+        const AutosaveRead read = readAutosaveAtStartup(opened.store);
+        text += "|" + (read.project ? read.project->filename : std::string("none"));
+        ProjectStore store(startupProject(read.project));
+        BackgroundAutosave autosave(store, [] { return KvStore::openDefault(); }, {});
+        autosave.flush();
+        text += "|" + autosave.state().reason;
+        // Quitting does not wait out its deadline for a folder that cannot be written.
+        const KeepState atQuit =
+            autosave.flush(BackgroundAutosave::Clock::now() + std::chrono::hours(1));
+        text += atQuit.kept ? "|kept" : "|not kept";
+        return text;
+    });
+    if (!seen) GTEST_SKIP() << "cannot run as an unprivileged user here";
+    const std::string why = "cannot write the storage: its folder " + data + " is read-only";
+    EXPECT_EQ(*seen, "Changes will not be kept: " + why + "|Kept|" + why + "|not kept");
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(data))
+        names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"storage.db"});
+    ::chmod(data.c_str(), 0755);
 }
 
 }  // namespace
