@@ -216,6 +216,8 @@ int runEditor(int argc, char** argv, const std::string& open,
         // What could not be read at start was kept aside; the person hears of it once.
         QStringList notices;
         if (!opened.readOnly.isEmpty()) notices << opened.readOnly;
+        if (!autosaved.changed.empty())
+            notices << "In the autosaved project, " + QString::fromStdString(autosaved.changed);
         for (const StorageNotice* n :
              std::initializer_list<const StorageNotice*>{&autosaved.notice, &libraryNotice})
             if (!n->problem.empty()) notices << storageNoticeText(*n);

@@ -29,6 +29,7 @@ AutosaveRead readAutosaveAtStartup(KvStore& storage) {
     auto parsed = projectFromJson(text);
     if (parsed.project) {
         read.project = std::move(parsed.project);
+        read.changed = std::move(parsed.notice);
         return read;
     }
     read.notice.problem = "the autosaved project cannot be read: " + parsed.error;

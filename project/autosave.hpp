@@ -33,6 +33,8 @@ struct AutosaveRead {
     std::optional<Project> project;
     // When the stored entry could not be used: why, and where its text was kept.
     StorageNotice notice;
+    // What reading changed in the project (see ProjectReadResult::notice).
+    std::string changed;
 };
 
 // The stored project, read at start-up; nothing when none is stored, it is not a valid

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace velmo {
@@ -254,8 +255,40 @@ ProjectReadResult projectFromJson(std::string_view text) {
     project.pages.reserve(pages->size());
     for (auto& p : *pages)
         project.pages.push_back(Page{std::move(p)});
+    if (const std::size_t n = givePagesUniqueIds(project.pages))
+        result.notice = n == 1 ? "1 page had no id of its own and was given a new one"
+                               : std::to_string(n) +
+                                     " pages had no id of their own and were given new ones";
     result.project = std::move(project);
     return result;
+}
+
+std::size_t givePagesUniqueIds(std::vector<Page>& pages) {
+    std::unordered_set<std::string> taken;
+    for (const Page& p : pages)
+        if (auto id = p.id()) taken.insert(std::move(*id));
+    std::unordered_set<std::string> seen;
+    std::size_t given = 0;
+    for (Page& p : pages) {
+        const auto id = p.id();
+        if (id && seen.insert(*id).second) continue;
+        std::string fresh;
+        do
+            fresh = newId();
+        while (!taken.insert(fresh).second);
+        seen.insert(fresh);
+        ++given;
+        if (p.data().is_object() && p.has("id")) {
+            p.set("id", fresh);
+            continue;
+        }
+        Json data = {{"id", fresh}};
+        if (p.data().is_object())
+            for (const auto& [key, value] : p.data().items())
+                appendMember(data, key, value);
+        p = Page{std::move(data)};
+    }
+    return given;
 }
 
 }  // namespace velmo

@@ -28,11 +28,19 @@ std::string projectToJson(const std::string& projectName, const std::vector<Page
 struct ProjectReadResult {
     std::optional<Project> project;  // set on success
     std::string error;               // the reason otherwise
+    // What reading changed, for the person to hear of once; empty when nothing.
+    std::string notice;
 };
 
 // Reads a document: any JSON object with a non-empty `pages` array. Pages are taken as
-// stored; a missing, empty or non-text `filename` gives "my-project".
+// stored, but for their ids (see givePagesUniqueIds); a missing, empty or non-text
+// `filename` gives "my-project".
 ProjectReadResult projectFromJson(std::string_view text);
+
+// Gives every page without a text id, or with the id of a page before it, a fresh one: a
+// page is selected, changed and deleted by its id, so each needs its own. A missing id goes
+// first among the page's members; anything else stays as it was. How many were given one.
+std::size_t givePagesUniqueIds(std::vector<Page>& pages);
 
 // Parses JSON text, refusing nesting deeper than kMaxJsonDepth and more than kMaxJsonValues
 // values. Members keep their order; of members with the same name, the first one's place

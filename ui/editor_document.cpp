@@ -379,7 +379,8 @@ void EditorDocument::openFile(const std::string& path) {
         },
         [this, path](Read read) {
             --readsAndBuilds_;
-            if (read.result.project) return loadFile(path, std::move(*read.result.project));
+            if (read.result.project)
+                return loadFile(path, std::move(*read.result.project), read.result.notice);
             if (read.missing && std::find(recent_.begin(), recent_.end(), path) != recent_.end()) {
                 recent_.erase(std::remove(recent_.begin(), recent_.end(), path), recent_.end());
                 Q_EMIT recentChanged();
@@ -401,7 +402,8 @@ void EditorDocument::openFile(const std::string& path) {
         });
 }
 
-void EditorDocument::loadFile(const std::string& path, Project project) {
+void EditorDocument::loadFile(const std::string& path, Project project,
+                              const std::string& changed) {
     // The project goes by the file's name, as after a save, so that the name shown and the
     // next save's name are the file's own.
     std::string name = stripKnownExtension(path);
@@ -414,7 +416,13 @@ void EditorDocument::loadFile(const std::string& path, Project project) {
     path_ = path;
     markSaved();
     rememberFile(path);
-    notifySuccess(tr("Loaded: %1").arg(displayText(QString::fromLocal8Bit(name), kShortText)));
+    const QString loaded =
+        tr("Loaded: %1").arg(displayText(QString::fromLocal8Bit(name), kShortText));
+    // What reading had to change in the file is said once, with the confirmation.
+    if (changed.empty())
+        notifySuccess(loaded);
+    else
+        notifyFailure(loaded + "  \u00B7  " + QString::fromStdString(changed));
 }
 
 void EditorDocument::save() {

@@ -163,7 +163,7 @@ class EditorDocument : public QObject {
     bool gestureDropped(const std::string& mergeKey) const;
     bool updateSelected(const Page& next, const std::string& label, const std::string& mergeKey);
     bool setMember(const char* member, Json value, const char* label);
-    void loadFile(const std::string& path, Project project);
+    void loadFile(const std::string& path, Project project, const std::string& changed);
     void writeFile(std::string path, std::shared_ptr<const std::string> bytes, QString what,
                    std::function<void()> onSuccess);
     void finishWrite(int id, const std::optional<std::string>& error);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace velmo {
@@ -55,12 +56,71 @@ TEST(ProjectDocument, PagesReadFromAFileAreWrittenBackUnchanged) {
     ASSERT_TRUE(read.project) << read.error;
     EXPECT_EQ(read.project->filename, "Odd · día");
     ASSERT_EQ(read.project->pages.size(), 3u);
-    EXPECT_EQ(read.project->pages[1].data(), 5);
-    // The document's own members are rewritten; every page keeps its members as they were.
+    // Pages without a text id get one (a page that is not an object becomes one holding it).
+    const auto& pages = read.project->pages;
+    ASSERT_TRUE(pages[1].id() && pages[2].id());
+    EXPECT_EQ(pages[1].data(), Json({{"id", *pages[1].id()}}));
+    EXPECT_EQ(read.notice, "2 pages had no id of their own and were given new ones");
+    // The document's own members are rewritten; every page keeps its other members as they
+    // were.
     std::string expected = text;
     expected.replace(expected.find("something-else"), 14, "velmo");
     expected.replace(expected.find("7,"), 1, "1");
+    expected.replace(expected.find("    5,"), 6,
+                     "    {\n      \"id\": \"" + *pages[1].id() + "\"\n    },");
+    expected.replace(expected.find("\"id\": 12"), 8, "\"id\": \"" + *pages[2].id() + "\"");
     EXPECT_EQ(projectToJson(read.project->filename, read.project->pages), expected);
+}
+
+TEST(ProjectDocument, EveryPageGetsAnIdOfItsOwn) {
+    struct Case {
+        const char* name;
+        const char* pages;
+        std::vector<std::string> kept;  // the ids read as they were; "" for a fresh one
+        std::string notice;
+    };
+    const Case cases[] = {
+        {"ids of their own", R"([{"id": "a"}, {"id": "b"}])", {"a", "b"}, ""},
+        {"no id",
+         R"([{"templateId": "grid"}, {"id": "b"}])",
+         {"", "b"},
+         "1 page had no id of its own and was given a new one"},
+        {"the same id twice: the first keeps it",
+         R"([{"id": "a"}, {"id": "a"}])",
+         {"a", ""},
+         "1 page had no id of its own and was given a new one"},
+        {"an id that is not text",
+         R"([{"id": 7}, {"id": null}, {"id": "7"}])",
+         {"", "", "7"},
+         "2 pages had no id of their own and were given new ones"},
+        {"three alike",
+         R"([{"id": "x"}, {"id": "x"}, {"id": "x"}])",
+         {"x", "", ""},
+         "2 pages had no id of their own and were given new ones"},
+    };
+    for (const auto& c : cases) {
+        const auto read = projectFromJson(std::string(R"({"pages": )") + c.pages + "}");
+        ASSERT_TRUE(read.project) << c.name;
+        const auto& pages = read.project->pages;
+        ASSERT_EQ(pages.size(), c.kept.size()) << c.name;
+        std::set<std::string> ids;
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            ASSERT_TRUE(pages[i].id()) << c.name;
+            ids.insert(*pages[i].id());
+            if (!c.kept[i].empty())
+                EXPECT_EQ(*pages[i].id(), c.kept[i]) << c.name;
+            else
+                EXPECT_EQ(pages[i].id()->size(), 8u) << c.name;
+            // A missing id comes first; the other members keep their order.
+            EXPECT_EQ(pages[i].data().begin().key(), "id") << c.name;
+        }
+        EXPECT_EQ(ids.size(), pages.size()) << c.name;
+        EXPECT_EQ(read.notice, c.notice) << c.name;
+    }
+    const auto kept = projectFromJson(R"({"pages": [{"templateId": "grid", "name": "n"}]})");
+    ASSERT_TRUE(kept.project);
+    const Json& data = kept.project->pages[0].data();
+    EXPECT_EQ(data, Json({{"id", data["id"]}, {"templateId", "grid"}, {"name", "n"}}));
 }
 
 TEST(ProjectDocument, SavedProjectsReadBackEqual) {

@@ -317,6 +317,29 @@ TEST_F(Commands, OpenLoadsAFileOrSaysWhyNot) {
     EXPECT_EQ(view->toastMessage(), "");
 }
 
+TEST_F(Commands, PagesWithoutIdsOfTheirOwnAreGivenSomeAndEachCanBeChanged) {
+    openChoice = std::string(VELMO_FIXTURES) + "/page-ids.vlmo";
+    view->menuAction("open");
+    settle();
+    EXPECT_EQ(view->toastMessage(),
+              QString::fromUtf8("Loaded: page-ids  \u00B7  2 pages had no id of their own and "
+                                "were given new ones"));
+    ASSERT_EQ(store->pages().size(), 3u);
+    const std::vector<Page> before = store->pages();
+    // The second of the twins is its own page: selected alone, changed alone.
+    store->select(before[2].id());
+    ASSERT_EQ(store->selIdx(), 2);
+    EXPECT_EQ(store->selected()->name(), "Second twin");
+    store->setParam("spacing", 9);
+    EXPECT_EQ(store->pages()[2].params()["spacing"], 9);
+    EXPECT_TRUE(store->pages()[1].sameValue(before[1]));
+    EXPECT_TRUE(store->pages()[0].sameValue(before[0]));
+    store->select(before[0].id());
+    click(button("Delete"));
+    EXPECT_EQ(store->pages().size(), 2u);
+    EXPECT_EQ(store->pages()[0].name(), "First twin");
+}
+
 TEST_F(Commands, ExportSaysHowManyPages) {
     host.chosen = dir / "one.pdf";
     store->loadProject({"p", {named("A")}});
