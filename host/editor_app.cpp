@@ -23,6 +23,7 @@
 #include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <exception>
 #include <optional>
 
@@ -154,6 +155,10 @@ class FirstPaint : public QObject {
     std::function<void()> then_;
 };
 
+// How long a later start is told to wait for a quitting editor (its files being written
+// included).
+constexpr std::chrono::seconds kClosingMs{20};
+
 QString storageNoticeText(const StorageNotice& notice) {
     QString text = QString::fromStdString(notice.problem);
     if (!text.isEmpty()) text[0] = text[0].toUpper();
@@ -177,14 +182,20 @@ int runEditor(int argc, char** argv, const std::string& open,
 
         // A later start hands its file to the running editor and leaves before it touches
         // the storage.
-        const QString file =
-            open.empty() ? QString() : QFileInfo(QString::fromStdString(open)).absoluteFilePath();
-        std::optional<SingleInstance> instance(std::in_place, editorSocketPath());
+        // The path stays as the system gave it, in bytes: a name need not be UTF-8.
+        std::string file;
+        if (!open.empty()) {
+            std::error_code ec;
+            file = std::filesystem::absolute(open, ec).lexically_normal().string();
+            if (ec) file = open;
+        }
+        std::optional<SingleInstance> instance(std::in_place, editorInstancePaths());
         switch (instance->start(file)) {
             case SingleInstance::Outcome::HandedOver:
                 return 0;
             case SingleInstance::Outcome::NoAnswer:
-                failed("the editor that is already running does not answer");
+            case SingleInstance::Outcome::Refused:
+                failed(instance->message());
             case SingleInstance::Outcome::Primary:
                 break;
         }
@@ -224,7 +235,9 @@ int runEditor(int argc, char** argv, const std::string& open,
         if (!notices.isEmpty()) editor->warn(notices.join("  \u00B7  "));
         const int status = app.exec();
         // The last autosave and saved styles are written, within a bound; what the storage
-        // never took is named.
+        // never took is named. A later start waits for this one to let go of the storage,
+        // and then takes over.
+        instance->retire(std::chrono::system_clock::now() + kClosingMs);
         const QString unkept = document.shutdown(kShutdownMs);
         if (!unkept.isEmpty()) {
             for (const QString& line : unkept.split('\n'))

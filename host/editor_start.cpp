@@ -5,22 +5,20 @@
 #include "project/kv_store.hpp"
 #include "ui/editor_view.hpp"
 
-#include <QDir>
+#include <filesystem>
 
 namespace velmo {
 
-void presentEditor(MainWindow& window, const QString& file, SingleInstance* instance) {
+void presentEditor(MainWindow& window, const std::string& file, SingleInstance* instance) {
     window.show();
-    if (!file.isEmpty())
-        window.editor()->document().openFile(QFile::encodeName(file).toStdString());
+    if (!file.empty()) window.editor()->document().openFile(file);
     if (!instance) return;
-    QObject::connect(
-        instance, &SingleInstance::activationRequested, &window,
-        [&window](const QString& requested) {
-            bringToFront(&window);
-            if (!requested.isEmpty())
-                window.editor()->document().openFile(QFile::encodeName(requested).toStdString());
-        });
+    QObject::connect(instance, &SingleInstance::activationRequested, &window,
+                     [&window](const QByteArray& requested) {
+                         bringToFront(&window);
+                         if (!requested.isEmpty())
+                             window.editor()->document().openFile(requested.toStdString());
+                     });
 }
 
 EditorStorage openEditorStorage() {
@@ -33,13 +31,13 @@ EditorStorage openEditorStorage() {
     return opened;
 }
 
-QString editorSocketPath() {
+SingleInstance::Paths editorInstancePaths() {
     const auto folder = dataFolder();
     if (!folder) return {};
-    // The folder's real name keys the socket, so it must exist before it is named.
-    const QString path = QString::fromStdString(*folder);
-    QDir().mkpath(path);
-    return SingleInstance::socketPath(path);
+    // The folder's real name keys the socket, and it holds the lock: it must exist first.
+    std::error_code ec;
+    std::filesystem::create_directories(*folder, ec);
+    return SingleInstance::pathsFor(*folder);
 }
 
 }  // namespace velmo

@@ -406,7 +406,8 @@ void EditorDocument::loadFile(const std::string& path, Project project,
                               const std::string& changed) {
     // The project goes by the file's name, as after a save, so that the name shown and the
     // next save's name are the file's own.
-    std::string name = stripKnownExtension(path);
+    // A file's name need not be UTF-8; the project's name is text.
+    std::string name = toValidUtf8(stripKnownExtension(path));
     if (name.empty()) name = project.filename;
     {
         ProjectStore::Step step(store_, "Open");

@@ -3,6 +3,7 @@
 #include "project/document.hpp"
 
 #include "support/run_process.hpp"
+#include "support/scoped_env.hpp"
 
 #include <gtest/gtest.h>
 
@@ -261,6 +262,36 @@ TEST(CommandLine, WritesWhereThereIsNoProc) {
         GTEST_SKIP() << "/proc cannot be hidden here: " << r.err;
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(readFile(out).find("\"pages\""), std::string::npos);
+}
+
+TEST(CommandLine, EveryCommandTakesFileNamesThatAreNotUtf8) {
+    TempDir dir;
+    const std::string in = dir / "caf\xE9.vlmo";  // Latin-1
+    ASSERT_EQ(velmo({"new", "--preset", "bullet", "-o", in}).status, 0);
+    const std::string styles = dir / "\xE9t\xE9.json";
+    writeFile(styles, R"([{"name": "S", "templateId": "grid"}])");
+    testing::ScopedEnv data("VELMO_DATA_DIR", dir / "data");
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        std::string out;  // the file it writes; empty: none
+    } cases[] = {
+        {"primitives", {"primitives", in, "--page", "1"}, ""},
+        {"export pdf", {"export", in, "-o", dir / "\xF1.pdf"}, dir / "\xF1.pdf"},
+        {"export svg", {"export", in, "-o", dir / "\xF1.svg"}, dir / "\xF1.svg"},
+        {"export png", {"export", in, "-o", dir / "\xF1.png", "--dpi", "30"}, dir / "\xF1.png"},
+        {"thumbnail", {"thumbnail", in, dir / "\xF1-thumb.png", "64"}, dir / "\xF1-thumb.png"},
+        {"new", {"new", "--preset", "blank", "-o", dir / "\xF1.vlmo"}, dir / "\xF1.vlmo"},
+        {"styles import", {"styles", "import", styles}, ""},
+        {"styles export", {"styles", "export", "-o", dir / "\xF1.json"}, dir / "\xF1.json"},
+    };
+    for (const auto& c : cases) {
+        const auto r = velmo(c.args);
+        EXPECT_EQ(r.status, 0) << c.name << ": " << r.err;
+        if (!c.out.empty()) {
+            EXPECT_FALSE(readFile(c.out).empty()) << c.name;
+        }
+    }
 }
 
 TEST(CommandLine, HelpAndVersion) {
