@@ -41,8 +41,11 @@ Usage:
       List the saved page styles, one a line: id, name, template.
   velmo styles export -o FILE.json
       Write the saved page styles as a JSON array.
-  velmo styles import FILE.json
+  velmo styles import FILE.json [--allow-duplicates]
       Append the page styles of such a file to the library, with fresh ids.
+      Styles the library holds already are skipped unless --allow-duplicates is
+      given. The library keeps at most 5000 styles, of names up to 200
+      characters.
   velmo thumbnail IN.vlmo OUT.png SIZE
       Write the first page's thumbnail as a PNG fitted into SIZE pixels, for
       file managers.

@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <ostream>
+#include <unordered_set>
 
 namespace velmo::cli {
 
@@ -81,10 +82,15 @@ int importLibrary(const Options& o, std::ostream& out, std::ostream& err) {
         return refuse(err, file, "The file does not contain a list of page styles.");
 
     std::vector<UserTemplate> records;
-    std::size_t skipped = 0;
+    std::size_t skipped = 0, tooLong = 0;
     for (Json& element : *list) {
         if (!isUserTemplateRecord(element)) {
             ++skipped;
+            continue;
+        }
+        if (const auto name = element.find("name");
+            name != element.end() && styleNameRefusal(*name)) {
+            ++tooLong;
             continue;
         }
         // Fresh ids, so that importing a file twice, or into the library it came from,
@@ -104,14 +110,39 @@ int importLibrary(const Options& o, std::ostream& out, std::ostream& err) {
         err << "velmo: " << terminalText(file) << ": skipped " << skipped
             << (skipped == 1 ? " element that is not a page style\n"
                              : " elements that are not page styles\n");
+    if (tooLong > 0)
+        err << "velmo: " << terminalText(file) << ": skipped " << tooLong
+            << (tooLong == 1 ? " page style whose name is" : " page styles whose names are")
+            << " longer than " << kMaxStyleNameLength << " characters\n";
 
     Storage s(KvStore::Access::ReadWrite);
     if (!s.store.available()) return refuse(err, s.where, s.store.error());
     // Read, append and write as one step, so that another copy's change is not lost.
     KvStore::Transaction step(s.store);
     UserTemplateLibrary library(s.store);
+    if (!o.has("--allow-duplicates")) {
+        // The same file imported twice, or into the library it came from, adds nothing.
+        std::unordered_set<std::string> held;
+        const auto key = [](const UserTemplate& t) {
+            Json copy = t.data;
+            copy.erase("id");
+            return toJsonText(copy, 0);
+        };
+        for (const UserTemplate& t : library.items())
+            held.insert(key(t));
+        const std::size_t before = records.size();
+        std::erase_if(records, [&](const UserTemplate& t) { return held.contains(key(t)); });
+        if (const std::size_t same = before - records.size())
+            err << "velmo: " << terminalText(file) << ": skipped " << same
+                << (same == 1 ? " page style that is" : " page styles that are")
+                << " in the library already (--allow-duplicates adds them again)\n";
+    }
     const std::size_t count = records.size();
-    if (!step.active() || !library.append(std::move(records)) || !step.commit())
+    if (const auto refusal = styleCountRefusal(library.items().size() + count))
+        return refuse(err, file,
+                      "importing " + std::to_string(count) + " page styles into a library of " +
+                          std::to_string(library.items().size()) + " was refused: " + *refusal);
+    if (count > 0 && (!step.active() || !library.append(std::move(records)) || !step.commit()))
         return refuse(err, s.where, "the styles could not be stored: " + s.store.error());
     // What could not be read was kept before the library was written over.
     if (const StorageNotice& notice = library.notice(); !notice.backupKey.empty())
@@ -131,7 +162,8 @@ int cmdStyles(const CommandArgs& args, std::ostream& out, std::ostream& err) {
     const CommandArgs rest(args.begin() + 1, args.end());
     if (action == "list") return list(parseOptions(rest, {}, {}), out, err);
     if (action == "export") return exportLibrary(parseOptions(rest, {"-o"}, {}), err);
-    if (action == "import") return importLibrary(parseOptions(rest, {}, {}), out, err);
+    if (action == "import")
+        return importLibrary(parseOptions(rest, {}, {"--allow-duplicates"}), out, err);
     throw UsageError{"unknown styles action " + action + " (choose list, export or import)"};
 }
 

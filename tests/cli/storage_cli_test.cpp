@@ -130,11 +130,25 @@ TEST(StylesCommand, ListExportAndImportIntoAnotherLibrary) {
     }
     Storage other;
     writeFile(other.dir / "styles.json", exported);
-    for (int round = 1; round <= 2; ++round) {
-        const auto r = velmo({"styles", "import", other.dir / "styles.json"});
+    // Importing the same file again adds nothing and says so, unless asked to.
+    const std::string file = other.dir / "styles.json";
+    const struct {
+        std::vector<std::string> args;
+        std::string out, err;
+    } rounds[] = {
+        {{"styles", "import", file}, "imported 2 page styles\n", ""},
+        {{"styles", "import", file},
+         "imported 0 page styles\n",
+         "velmo: " + file +
+             ": skipped 2 page styles that are in the library already (--allow-duplicates adds "
+             "them again)\n"},
+        {{"styles", "import", file, "--allow-duplicates"}, "imported 2 page styles\n", ""},
+    };
+    for (const auto& round : rounds) {
+        const auto r = velmo(round.args);
         EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(r.out, "imported 2 page styles\n");
-        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out, round.out);
+        EXPECT_EQ(r.err, round.err);
     }
     KvStore kv = other.open();
     const auto items = UserTemplateLibrary(kv).items();
@@ -146,6 +160,49 @@ TEST(StylesCommand, ListExportAndImportIntoAnotherLibrary) {
         EXPECT_EQ(a, b);  // everything else as exported
     }
     EXPECT_NE(items[0].id(), items[2].id());
+}
+
+TEST(StylesCommand, ImportKeepsTheLibraryWithinItsBounds) {
+    const std::string longest(kMaxStyleNameLength, 'n');
+    const auto style = [](const std::string& name) {
+        return Json{{"name", name}, {"templateId", "grid"}};
+    };
+    struct Case {
+        const char* name;
+        std::size_t held;  // styles in the library before
+        Json file;
+        int status;
+        std::size_t after;
+        std::string err;  // its end
+    };
+    const Case cases[] = {
+        {"a name of 200 characters", 0, Json::array({style(longest)}), 0, 1, ""},
+        {"a name of 201 characters is skipped", 0,
+         Json::array({style(longest + "n"), style("Short")}), 0, 1,
+         ": skipped 1 page style whose name is longer than 200 characters\n"},
+        {"up to the most the library keeps", kMaxStyles - 2, Json::array({style("A"), style("B")}),
+         0, kMaxStyles, ""},
+        {"past it, nothing is imported", kMaxStyles - 1, Json::array({style("A"), style("B")}),
+         1, kMaxStyles - 1,
+         ": importing 2 page styles into a library of 4999 was refused: the library keeps at "
+         "most 5000 page styles; delete some first\n"},
+    };
+    for (const auto& c : cases) {
+        Storage s;
+        {
+            KvStore kv = s.open();
+            std::vector<UserTemplate> held;
+            for (std::size_t i = 0; i < c.held; ++i)
+                held.push_back(UserTemplate{{{"id", std::to_string(i)}, {"templateId", "dots"}}});
+            kv.set(kTemplatesKey, templatesToJson(held));
+        }
+        writeFile(s.dir / "in.json", c.file.dump());
+        const auto r = velmo({"styles", "import", s.dir / "in.json"});
+        EXPECT_EQ(r.status, c.status) << c.name << ": " << r.err;
+        EXPECT_TRUE(r.err.ends_with(c.err)) << c.name << ": " << r.err;
+        KvStore kv = s.open();
+        EXPECT_EQ(UserTemplateLibrary(kv).items().size(), c.after) << c.name;
+    }
 }
 
 TEST(StylesCommand, ImportSkipsAndCountsWhatIsNotAStyle) {
