@@ -2,6 +2,7 @@
 
 #include "ui/accessibility.hpp"
 #include "ui/canvas_markers.hpp"
+#include "ui/refusal_mark.hpp"
 #include "ui/theme.hpp"
 
 #include <QApplication>
@@ -150,10 +151,17 @@ void PreviewSheet::paintArea(QPainter& p, const QRect& r) {
         }
     }
     if (usable && picture.refusal) {
+        // The refusal mark, as on the page's card, over the reason.
+        const double mark = std::min({48.0, width() * 0.3, height() * 0.3});
+        paintRefusalMark(p, QPointF(width() / 2.0, height() / 2.0 - mark * 0.75), mark);
         p.setFont(makeFont({Face::Ui, 13}));
         p.setPen(color(Token::Ink3));
-        p.drawText(QRectF(rect()).adjusted(24, 24, -24, -24), Qt::AlignCenter | Qt::TextWordWrap,
-                   "This page is too dense to draw.");
+        const bool paint = *picture.refusal == QString::fromUtf8(kTooMuchToPaintMessage);
+        p.drawText(
+            QRectF(0, height() / 2.0 + 8, width(), height() / 2.0 - 8).adjusted(24, 0, -24, -24),
+            Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+            paint ? "This page is too dense to paint at this size."
+                  : "This page is too dense to draw.");
     }
 }
 

@@ -32,9 +32,13 @@ std::shared_ptr<const SheetBuild> buildSheet(const Page& page) {
     return build;
 }
 
-std::optional<QString> cannotDraw(const SheetBuild& build, double pxPerMm) {
-    (void)pxPerMm;  // every page that builds can be painted at any scale the canvas reaches
+std::optional<QString> cannotDraw(const SheetBuild& build, double pxPerMm,
+                                  std::optional<QRectF> visible) {
     if (build.tooDense) return QString::fromUtf8(kTooDenseMessage);
+    const PageSize size = pageSize(build.page);
+    const QRectF whole(0, 0, size.width, size.height);
+    if (const auto why = rasterRefusal(build.elements, pxPerMm, visible ? *visible & whole : whole))
+        return QString::fromStdString(*why);
     return std::nullopt;
 }
 
@@ -48,7 +52,12 @@ SheetPicture paintSheet(const SheetRequest& request, const SheetBuild& build, QT
     // Painting straight at device pixels (not through a scaled painter on an image with a
     // pixel ratio) keeps the painter's raster fast paths.
     const double px = request.scale * dpr;
-    out.refusal = cannotDraw(build, px);
+    // Only the part wanted is painted, so only its cost counts.
+    std::optional<QRectF> wanted;
+    if (request.scale > 0)
+        wanted = QRectF(request.region.topLeft() / request.scale,
+                        request.region.size() / request.scale);
+    out.refusal = cannotDraw(build, px, wanted);
     const QRect sheet(0, 0, static_cast<int>(std::ceil(size.width * px)),
                       static_cast<int>(std::ceil(size.height * px)));
     const QRectF r = request.region;

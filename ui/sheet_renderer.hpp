@@ -29,9 +29,11 @@ struct SheetBuild {
 
 std::shared_ptr<const SheetBuild> buildSheet(const Page& page);
 
-// Why the page cannot be drawn at `pxPerMm` device pixels per millimetre; nothing when it
-// can. The one place the preview decides it.
-std::optional<QString> cannotDraw(const SheetBuild& build, double pxPerMm);
+// Why the page cannot be drawn at `pxPerMm` device pixels per millimetre: too dense to
+// build, or to paint its `visible` part (page millimetres; all of it when not given) within
+// the raster budget. Nothing when it can. The one place the preview decides it.
+std::optional<QString> cannotDraw(const SheetBuild& build, double pxPerMm,
+                                  std::optional<QRectF> visible = std::nullopt);
 
 // A part of the sheet painted at device pixels; `rect` in logical pixels of the sheet at
 // the picture's scale.

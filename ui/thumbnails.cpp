@@ -1,6 +1,8 @@
 #include "ui/thumbnails.hpp"
 
 #include "render/qt/painter.hpp"
+#include "ui/refusal_mark.hpp"
+#include "ui/sheet_renderer.hpp"
 
 #include <QCoreApplication>
 #include <QPainter>
@@ -27,6 +29,13 @@ void giveWay() {
 
 }  // namespace
 
+std::optional<QString> previewRefusal(const Page& page) {
+    // Pages the sliders make (at most about 16,500 elements) paint within the budget far
+    // beyond this scale; only denser ones are built to be weighed.
+    if (pageElementEstimate(page, pageSize(page)) <= kWeighedFrom) return std::nullopt;
+    return cannotDraw(*buildSheet(page), kLeastPreviewPxPerMm);
+}
+
 QImage drawThumbnail(const Page& page, QSize size, double dpr) {
     QImage image(size * dpr, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull()) return image;
@@ -34,7 +43,18 @@ QImage drawThumbnail(const Page& page, QSize size, double dpr) {
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    paintPageThumbnail(painter, page, QRectF(0, 0, size.width(), size.height()));
+    const QRectF box(0, 0, size.width(), size.height());
+    if (!previewRefusal(page)) {
+        paintPageThumbnail(painter, page, box);
+        return image;
+    }
+    // What the preview shows for it: the bare sheet and the refusal mark, no drawing.
+    const PageSize sheet = pageSize(page);
+    const double scale = std::min(box.width() / sheet.width, box.height() / sheet.height);
+    const QSizeF fitted(sheet.width * scale, sheet.height * scale);
+    painter.fillRect(QRectF(box.center() - QPointF(fitted.width(), fitted.height()) / 2, fitted),
+                     paperColor(page));
+    paintRefusalMark(painter, box.center(), std::min(fitted.width(), fitted.height()) * 0.4);
     return image;
 }
 

@@ -67,8 +67,19 @@ class ThumbnailCache : public QObject {
     int drawn_ = 0;
 };
 
+// The scale the preview shows a page at when zoomed out furthest in the smallest window,
+// about: a page it cannot paint whole at this scale is refused at any zoom.
+inline constexpr double kLeastPreviewPxPerMm = 1;
+// Pages whose element estimate is above this are weighed before their thumbnail is drawn.
+inline constexpr double kWeighedFrom = 20'000;
+
+// Why the preview cannot show the page (see cannotDraw at kLeastPreviewPxPerMm); nothing
+// when it can.
+std::optional<QString> previewRefusal(const Page& page);
+
 // Draws the thumbnail picture itself: a transparent image of `size` at `dpr` holding the
-// page's PageThumbnail.
+// page's PageThumbnail, or, for a page the preview refuses, the bare sheet with the
+// refusal mark.
 QImage drawThumbnail(const Page& page, QSize size, double dpr);
 
 }  // namespace velmo::ui

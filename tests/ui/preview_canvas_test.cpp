@@ -6,6 +6,7 @@
 #include "ui/canvas_markers.hpp"
 #include "ui/preview_canvas.hpp"
 #include "ui/sheet_renderer.hpp"
+#include "ui/thumbnails.hpp"
 
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -29,7 +30,9 @@ class Canvas : public EditorTest {
                  page("dots-a4", "dots",
                       {{"format", "a4"}, {"params", {{"spacing", 2}, {"margin", 0}}}}),
                  page("grid-a4", "grid",
-                      {{"format", "a4"}, {"params", {{"spacing", 2}, {"margin", 0}}}})}};
+                      {{"format", "a4"}, {"params", {{"spacing", 2}, {"margin", 0}}}}),
+                 // Within the drawing budget, far past the painting one.
+                 page("rings", "polar", {{"params", {{"rings", 100000}}}})}};
     }
 
     void select(const std::string& id) {
@@ -395,6 +398,63 @@ TEST_F(Canvas, APageTooDenseToDrawShowsTheBareSheetAndSaysWhyOnce) {
     EXPECT_EQ(view->toastMessage(), "something else");
     EXPECT_TRUE(canvas()->picture().refusal);
     EXPECT_EQ(canvas()->picture().stats.filledAsRects + canvas()->picture().stats.stroked, 0u);
+}
+
+TEST_F(Canvas, APageTooDenseToPaintSaysWhyOnTheSheetOnce) {
+    select("rings");
+    ASSERT_TRUE(canvas()->picture().refusal);
+    EXPECT_EQ(*canvas()->picture().refusal, QString::fromUtf8(kTooMuchToPaintMessage));
+    EXPECT_EQ(view->toastMessage(),
+              "This page cannot be shown: " + QString::fromUtf8(kTooMuchToPaintMessage));
+    // The sheet: bare paper, the mark in the middle, no rings.
+    const QImage shot = sheet()->grab().toImage();
+    const QColor paper("#FFFFFF");
+    EXPECT_EQ(shot.pixelColor(shot.width() / 5, shot.height() / 5), paper);
+    EXPECT_EQ(shot.pixelColor(shot.width() / 2, shot.height() * 4 / 5), paper);
+    int marked = 0;
+    for (int y = 0; y < shot.height() / 2; ++y)
+        marked += shot.pixelColor(shot.width() / 2, y) != paper;
+    EXPECT_GT(marked, 0);
+    view->notify("something else");
+    canvas()->setZoom(2);
+    settleCanvas();
+    EXPECT_EQ(view->toastMessage(), "something else");  // said once per page value
+    EXPECT_TRUE(canvas()->picture().refusal);
+}
+
+TEST(Thumbnail, APageThePreviewRefusesShowsTheBareSheetAndTheMark) {
+    struct Case {
+        const char* name;
+        Page page;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"too dense to paint", page("rings", "polar", {{"params", {{"rings", 100000}}}}), true},
+        {"too dense to build",
+         page("dense", "dots", {{"params", {{"spacing", 0.05}, {"margin", 0}}}}), true},
+        {"a polar page", page("polar", "polar"), false},
+        {"the densest dots the sliders reach",
+         page("dots", "dots", {{"params", {{"spacing", 2}, {"margin", 0}}}}), false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ui::previewRefusal(c.page).has_value(), c.refused) << c.name;
+        const QImage image = ui::drawThumbnail(c.page, QSize(68, 96), 1);
+        // Outside the middle, where the mark stands, only paper; the mark itself shows.
+        const QColor paper("#FFFFFF");
+        int drawn = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const bool middle = std::abs(x - 34) < 16 && std::abs(y - 48) < 16;
+                const QColor px = image.pixelColor(x, y);
+                if (!middle && px.alpha() == 255 && px != paper) ++drawn;
+            }
+        if (c.refused) {
+            EXPECT_EQ(drawn, 0) << c.name;
+            EXPECT_NE(image.pixelColor(34, 48), paper) << c.name;
+        } else {
+            EXPECT_GT(drawn, 0) << c.name;
+        }
+    }
 }
 
 // The densest dots are stamped and the densest grid filled as rectangles, on the screen's
