@@ -35,7 +35,7 @@ bench: configure
 
 # The Debian package velmo_1.0.0_amd64.deb, in the build folder.
 package: configure
-	@cmake --build $(BUILD) --target velmo velmo-quicklook velmo_icons
+	@cmake --build $(BUILD) --target velmo velmo-quicklook velmo_icons velmo_changelog
 	cd $(BUILD) && cpack -G DEB
 
 clean:

@@ -7,6 +7,8 @@
 
 #include <QImage>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <sstream>
 
@@ -152,8 +154,45 @@ TEST(DebianPackage, HoldsTheProgramsAndDesktopFilesAndDeclaresTheLibrariesItLink
           "./usr/share/icons/hicolor/128x128/apps/velmo.png",
           "./usr/share/icons/hicolor/256x256/apps/velmo.png",
           "./usr/share/icons/hicolor/scalable/mimetypes/"
-          "application-vnd.velmo.project+json.svg"})
+          "application-vnd.velmo.project+json.svg",
+          "./usr/share/doc/velmo/copyright", "./usr/share/doc/velmo/changelog.gz"})
         EXPECT_NE(contents.out.find(std::string(path) + "\n"), std::string::npos) << path;
+    EXPECT_EQ(contents.out.find("VelmoStudio"), std::string::npos) << contents.out;
+
+    // A maintainer Debian's tools can write to, and a short synopsis the long description
+    // does not repeat.
+    const std::string maintainer = field("Maintainer");
+    EXPECT_NE(maintainer.find(" <"), std::string::npos) << maintainer;
+    EXPECT_TRUE(maintainer.ends_with(">\n")) << maintainer;
+    const std::string description = field("Description");
+    EXPECT_EQ(description.substr(0, description.find('\n')),
+              "design printable drawing and writing notebooks");
+    EXPECT_EQ(description.find("notebooks\n design"), std::string::npos) << description;
+
+    // The copyright file names every font built in, with the licence's text.
+    TempDir unpacked;
+    ASSERT_EQ(tool("dpkg-deb", {"-x", deb, unpacked.path().string()}).status, 0);
+    const std::string copyright = readFile(unpacked / "usr/share/doc/velmo/copyright");
+    for (const char* part :
+         {"Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n",
+          "Files: third_party/fonts/instrument-serif-*\n",
+          "Files: third_party/fonts/geist-sans-*\n", "Files: third_party/fonts/jetbrains-mono-*\n",
+          "License: OFL-1.1\n", " SIL OPEN FONT LICENSE Version 1.1 - 26 February 2007\n"})
+        EXPECT_NE(copyright.find(part), std::string::npos) << part;
+    // The changelog is compressed without a name or a time stamp, so builds stay identical.
+    const std::string gz = readFile(unpacked / "usr/share/doc/velmo/changelog.gz");
+    ASSERT_GE(gz.size(), 10u);
+    EXPECT_EQ(gz.substr(0, 2), "\x1F\x8B");
+    EXPECT_EQ(gz.substr(4, 4), std::string(4, '\0'));        // no time stamp
+    EXPECT_EQ(static_cast<unsigned char>(gz[3]) & 0x08, 0);  // no file name
+
+    // Debian's own checker finds no error, where it is installed.
+    if (::access("/usr/bin/lintian", X_OK) != 0) return;
+    const auto lint = tool("lintian", {"--no-tag-display-limit", deb});
+    std::istringstream lines(lint.out);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_FALSE(line.starts_with("E: ")) << line;
+    EXPECT_NE(lint.status, 2) << lint.err;
 }
 
 }  // namespace
