@@ -256,9 +256,9 @@ ProjectReadResult projectFromJson(std::string_view text) {
     for (auto& p : *pages)
         project.pages.push_back(Page{std::move(p)});
     if (const std::size_t n = givePagesUniqueIds(project.pages))
-        result.notice = n == 1 ? "1 page had no id of its own and was given a new one"
-                               : std::to_string(n) +
-                                     " pages had no id of their own and were given new ones";
+        result.notice =
+            n == 1 ? "1 page had no id of its own and was given a new one"
+                   : std::to_string(n) + " pages had no id of their own and were given new ones";
     result.project = std::move(project);
     return result;
 }

@@ -55,8 +55,8 @@ SheetPicture paintSheet(const SheetRequest& request, const SheetBuild& build, QT
     // Only the part wanted is painted, so only its cost counts.
     std::optional<QRectF> wanted;
     if (request.scale > 0)
-        wanted = QRectF(request.region.topLeft() / request.scale,
-                        request.region.size() / request.scale);
+        wanted =
+            QRectF(request.region.topLeft() / request.scale, request.region.size() / request.scale);
     out.refusal = cannotDraw(build, px, wanted);
     const QRect sheet(0, 0, static_cast<int>(std::ceil(size.width * px)),
                       static_cast<int>(std::ceil(size.height * px)));

@@ -182,8 +182,8 @@ TEST(StylesCommand, ImportKeepsTheLibraryWithinItsBounds) {
          ": skipped 1 page style whose name is longer than 200 characters\n"},
         {"up to the most the library keeps", kMaxStyles - 2, Json::array({style("A"), style("B")}),
          0, kMaxStyles, ""},
-        {"past it, nothing is imported", kMaxStyles - 1, Json::array({style("A"), style("B")}),
-         1, kMaxStyles - 1,
+        {"past it, nothing is imported", kMaxStyles - 1, Json::array({style("A"), style("B")}), 1,
+         kMaxStyles - 1,
          ": importing 2 page styles into a library of 4999 was refused: the library keeps at "
          "most 5000 page styles; delete some first\n"},
     };
@@ -389,9 +389,8 @@ TEST(StorageCommands, ReadingWorksInAReadOnlyFolder) {
     EXPECT_EQ(recovered.out, projectToJson("Trip", {kGrid}));
     const auto imported = run({"styles", "import", s.dir / "out/styles.json"});
     EXPECT_EQ(imported.status, 1);
-    EXPECT_EQ(imported.err,
-              "velmo: " + s.db() + ": cannot write the storage: its folder " + (s.dir / "data") +
-                  " is read-only\n");
+    EXPECT_EQ(imported.err, "velmo: " + s.db() + ": cannot write the storage: its folder " +
+                                (s.dir / "data") + " is read-only\n");
 
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(s.dir / "data"))

@@ -178,7 +178,8 @@ TEST(KvStore, ReadingNeedsNoWriteAccess) {
     if (!seen) GTEST_SKIP() << "cannot run as an unprivileged user here";
     EXPECT_EQ(*seen,
               "open|v|legacy|cannot write the storage: it cannot be written here|"
-              "cannot write the storage: its folder " + folder + " is read-only");
+              "cannot write the storage: its folder " +
+                  folder + " is read-only");
     EXPECT_EQ(names(folder), before);
     ::chmod(folder.c_str(), 0755);
     EXPECT_EQ(SqliteProbe(path).value("old"), "legacy");  // left for a start that can move it

@@ -263,7 +263,7 @@ TEST(UserTemplateLibrary, RefusesANameTooLongOrAStylePastTheMost) {
     struct Case {
         const char* name;
         std::string styleName;
-        std::size_t stored;  // styles stored before
+        std::size_t stored;   // styles stored before
         std::string refusal;  // empty: saved
     };
     const Case cases[] = {

@@ -81,8 +81,8 @@ TEST_F(DesktopStart, UnreadableFileKeepsTheProjectAndShowsWhy) {
 
 TEST_F(DesktopStart, LaterStartBringsTheWindowForwardWithItsFile) {
     TempDir runtime;
-    const SingleInstance::Paths paths{runtime / "editor.lock", {},
-                                      QString::fromStdString(runtime / "velmo-test.socket"), {}};
+    const SingleInstance::Paths paths{
+        runtime / "editor.lock", {}, QString::fromStdString(runtime / "velmo-test.socket"), {}};
     SingleInstance running(paths);
     ASSERT_EQ(running.start({}), SingleInstance::Outcome::Primary);
     presentEditor(*window, {}, &running);
@@ -185,7 +185,7 @@ TEST_F(Handover, ALaterStartWaitsForAnEditorThatIsQuittingThenTakesOver) {
     startLater(later, "/mine.vlmo");
     QTest::qWait(SingleInstance::kAnswerMs + 500);
     EXPECT_EQ(later.outcome, -1);  // still waiting, not failed
-    quitting.reset();               // done: it lets go of the storage
+    quitting.reset();              // done: it lets go of the storage
     later.join();
     EXPECT_EQ(later.outcome, static_cast<int>(SingleInstance::Outcome::Primary))
         << later.message.toStdString();

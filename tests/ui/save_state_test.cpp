@@ -69,7 +69,8 @@ TEST_F(SaveState, AStyleSavedWhileTheStorageIsHeldIsStoredWhenItFrees) {
     find<QLineEdit>("tmpl-name-input")->setText("While held");
     key(Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return showing(); }, kWaitMs));
-    EXPECT_TRUE(mark()->details().startsWith("Saved styles are not kept: ")) << mark()->details().toStdString();
+    EXPECT_TRUE(mark()->details().startsWith("Saved styles are not kept: "))
+        << mark()->details().toStdString();
     EXPECT_TRUE(view->toastMessage().startsWith("Template not stored: "));
 
     lock.release();
@@ -105,7 +106,8 @@ TEST_F(SaveState, QuittingWaitsBrieflyThenSaysWhatWasNotKept) {
     const QString lost = document->shutdown(300);
     const QStringList lines = lost.split('\n');
     ASSERT_EQ(lines.size(), 2) << lost.toStdString();
-    EXPECT_TRUE(lines[0].startsWith("The latest changes to the project were not kept: ")) << lost.toStdString();
+    EXPECT_TRUE(lines[0].startsWith("The latest changes to the project were not kept: "))
+        << lost.toStdString();
     EXPECT_TRUE(lines[1].startsWith("Saved styles were not kept: ")) << lost.toStdString();
 
     lock.reset();
