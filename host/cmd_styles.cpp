@@ -140,7 +140,8 @@ int importLibrary(const Options& o, std::ostream& out, std::ostream& err) {
     const std::size_t count = records.size();
     if (const auto refusal = styleCountRefusal(library.items().size() + count))
         return refuse(err, file,
-                      "importing " + std::to_string(count) + " page styles into a library of " +
+                      "importing " + std::to_string(count) +
+                          (count == 1 ? " page style" : " page styles") + " into a library of " +
                           std::to_string(library.items().size()) + " was refused: " + *refusal);
     if (count > 0 && (!step.active() || !library.append(std::move(records)) || !step.commit()))
         return refuse(err, s.where, "the styles could not be stored: " + s.store.error());
