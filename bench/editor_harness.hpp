@@ -10,7 +10,6 @@
 #include "project/template_library.hpp"
 #include "ui/accessibility.hpp"
 #include "ui/editor_view.hpp"
-#include "ui/page_card.hpp"
 #include "ui/theme.hpp"
 #include "ui/thumbnails.hpp"
 
@@ -170,17 +169,11 @@ class Editor {
         } while (drawn != view_.thumbnails().drawnCount());
         QApplication::processEvents();
     }
-    // Runs until the list has a card for every page and every thumbnail is shown.
+    // Runs until every thumbnail asked for is shown and nothing else is queued.
     void settle() {
-        const auto cards = [this] {
-            std::size_t n = 0;
-            for (const QWidget* w : view_.findChildren<ui::PageCard*>())
-                n += !w->isHidden();
-            return n;
-        };
-        for (int i = 0; i < 1000 && cards() < document_.store().pages().size(); ++i)
-            QApplication::processEvents();
         untilThumbnailsShown();
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
     }
 
   private:

@@ -147,7 +147,8 @@ void BM_HeldDelete10000Pages(benchmark::State& state) {
     editor->settle();
     QAction* remove = editor->view().actions().action("delete");
     // Each repeat of the key fires the command, as its shortcut does.
-    measureFrames(state, [] {}, [remove] { remove->trigger(); });
+    measureFrames(
+        state, [] {}, [remove] { remove->trigger(); });
     state.counters["pages_left"] = static_cast<double>(editor->store().pages().size());
 }
 BENCHMARK(BM_HeldDelete10000Pages)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
