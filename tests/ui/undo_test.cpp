@@ -16,6 +16,7 @@
 #include "ui/template_picker.hpp"
 #include "ui/toggle_control.hpp"
 
+#include <QAbstractItemView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -223,7 +224,10 @@ TEST_F(Undo, EveryKindOfStepIsUndoneAndRedoneToTheExactStates) {
         {"Apply Sketch style", "D",
          [&] {
              click(named("tab", "Templates"));
-             click(find("tmpl-card"));
+             QWidget* styles = find("tmpl-list");
+             ASSERT_TRUE(styles);
+             auto* list = static_cast<QAbstractItemView*>(styles);
+             click(list->viewport(), list->visualRect(list->model()->index(0, 0)).center());
          }},
         {"Move vanishing point", "B",
          [&] {
