@@ -52,6 +52,7 @@ void ProjectStore::setParam(const std::string& key, const Json& value) {
 }
 
 void ProjectStore::addPage(const std::string& templateId) {
+    if (pages_.size() >= kMaxDocumentPages) return;
     const Page* sel = selected();
     Json overrides = Json::object();
     // A member the selected page lacks (absent or null) takes the default; any other value,
@@ -73,7 +74,7 @@ void ProjectStore::addPage(const std::string& templateId) {
 
 void ProjectStore::duplicatePage() {
     const int i = selIdx();
-    if (i < 0) return;
+    if (i < 0 || pages_.size() >= kMaxDocumentPages) return;
     Page copy = pages_[static_cast<std::size_t>(i)];
     const std::string id = newId();
     copy.set("id", id);

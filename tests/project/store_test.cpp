@@ -117,6 +117,35 @@ TEST(ProjectStore, DuplicateKeepsTheNameWithItsOwnParameters) {
     EXPECT_FALSE(s.pages()[1].has("params"));
 }
 
+TEST(ProjectStore, AddsNoPagePastWhatTheEditorOpens) {
+    std::vector<Page> pages;
+    for (std::size_t i = 0; i < kMaxDocumentPages; ++i)
+        pages.push_back(named("p" + std::to_string(i)));
+    struct Case {
+        const char* name;
+        std::size_t pages;
+        std::function<void(ProjectStore&)> act;
+        std::size_t after;
+    };
+    const Case cases[] = {
+        {"add to a full project", kMaxDocumentPages, [](auto& s) { s.addPage("grid"); },
+         kMaxDocumentPages},
+        {"duplicate in a full project", kMaxDocumentPages, [](auto& s) { s.duplicatePage(); },
+         kMaxDocumentPages},
+        {"add the last page there is room for", kMaxDocumentPages - 1,
+         [](auto& s) { s.addPage("grid"); }, kMaxDocumentPages},
+        {"duplicate into the last room", kMaxDocumentPages - 1, [](auto& s) { s.duplicatePage(); },
+         kMaxDocumentPages},
+    };
+    for (const Case& c : cases) {
+        ProjectStore s(Project{"full", {pages.begin(), pages.begin() + c.pages}});
+        s.select("p7");
+        c.act(s);
+        EXPECT_EQ(s.pages().size(), c.after) << c.name;
+        EXPECT_EQ(s.selId() == "p7", c.after == c.pages) << c.name << ": the new page is selected";
+    }
+}
+
 TEST(ProjectStore, DeleteSelectsTheNeighbour) {
     struct Case {
         int count, selected;
