@@ -21,7 +21,7 @@ namespace {
 using velmo::bench::Editor;
 using velmo::bench::peakMiB;
 
-// Scrolls a page at a time until `until` (the end when negative); the steps taken.
+// Scrolls a page at a time, `steps` times or to the end when negative; the steps taken.
 int scrollBy(Editor& editor, QAbstractScrollArea* area, int steps) {
     QScrollBar* bar = area->verticalScrollBar();
     int done = 0;
