@@ -50,7 +50,7 @@ class PageListModel : public QAbstractListModel {
     void count(const Page& page, int by);
 
     std::vector<Page> pages_;
-    std::unordered_map<std::string, int> idCount_;  // pages per id ("" for none)
+    std::unordered_map<std::string, int> idCount_;  // pages per id ("-" for none)
 };
 
 class PageList : public QListView {
