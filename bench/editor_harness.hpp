@@ -3,13 +3,13 @@
 // densest pages opened, its first frame, its page thumbnails, the page list scrolled, a
 // slider's step, the preview following a change.
 
+#include "engine/presets.hpp"
 #include "project/kv_store.hpp"
 #include "project/project.hpp"
 #include "project/store.hpp"
 #include "project/template_library.hpp"
 #include "ui/accessibility.hpp"
 #include "ui/editor_view.hpp"
-#include "ui/page_card.hpp"
 #include "ui/theme.hpp"
 #include "ui/thumbnails.hpp"
 
@@ -43,6 +43,27 @@ inline std::vector<Page> densestPages(int count) {
         pages.push_back(std::move(p));
     }
     return pages;
+}
+
+// `count` pages cycling through the pages of every built-in notebook, each a value of its
+// own with its own id: a long project as a person makes one.
+inline std::vector<Page> notebookPages(int count) {
+    std::vector<Page> pages;
+    pages.reserve(static_cast<std::size_t>(count));
+    while (static_cast<int>(pages.size()) < count)
+        for (const Preset& preset : presetCatalogue())
+            for (Page& p : expandPreset(preset))
+                if (static_cast<int>(pages.size()) < count) pages.push_back(std::move(p));
+    return pages;
+}
+
+// `count` saved styles, one of each of those pages, named "Style N".
+inline std::vector<UserTemplate> manyStyles(int count) {
+    std::vector<UserTemplate> styles;
+    int n = 0;
+    for (const Page& p : notebookPages(count))
+        styles.push_back(makeUserTemplate("Style " + std::to_string(++n), p));
+    return styles;
 }
 
 // Sees every paint of the application's widgets.
@@ -91,13 +112,15 @@ inline QApplication& sharedApplication() {
 }
 
 // The editor as the program shows it, at the window's first size, with `project` loaded
-// (the start-up notebook unless one is given) and its autosave writing in a scratch folder. Makes
-// the application first when there is none.
+// (the start-up notebook unless one is given), `styles` in its saved-style library and its
+// autosave writing in a scratch folder. Makes the application first when there is none.
 class Editor {
   public:
-    explicit Editor(Project project = startupProject(std::nullopt))
+    explicit Editor(Project project = startupProject(std::nullopt),
+                    std::vector<UserTemplate> styles = {})
         : storage_(databasePath()),
           library_(storage_),
+          stylesStored_(styles.empty() || library_.append(std::move(styles))),
           document_(std::move(project),
                     ui::DocumentServices{host_,
                                          [] { return std::optional<std::string>(); },
@@ -111,10 +134,20 @@ class Editor {
     }
     ~Editor() { view_.waitForBackgroundWork(); }
 
+    bool stylesStored() const { return stylesStored_; }
     ProjectStore& store() { return document_.rawStore(); }
     ui::EditorDocument& document() { return document_; }
     ui::EditorView& view() { return view_; }
-    QScrollArea* list() { return view_.findChild<QScrollArea*>("pages-list"); }
+    // The first widget of the editor that carries the style class.
+    template <typename W = QWidget>
+    W* find(const QString& cls) {
+        for (W* w : view_.findChildren<W*>())
+            if (ui::hasClass(w, cls)) return w;
+        return nullptr;
+    }
+    // The page list's scrolling area, and the inspector's.
+    QAbstractScrollArea* list() { return find<QAbstractScrollArea>("pages-list"); }
+    QAbstractScrollArea* inspectorBody() { return find<QAbstractScrollArea>("right-body"); }
 
     // Runs the event loop until a frame has been painted. Posted events, the repaint
     // among them, go before timers, as in the program's own loop.
@@ -136,17 +169,11 @@ class Editor {
         } while (drawn != view_.thumbnails().drawnCount());
         QApplication::processEvents();
     }
-    // Runs until the list has a card for every page and every thumbnail is shown.
+    // Runs until every thumbnail asked for is shown and nothing else is queued.
     void settle() {
-        const auto cards = [this] {
-            std::size_t n = 0;
-            for (const QWidget* w : view_.findChildren<ui::PageCard*>())
-                n += !w->isHidden();
-            return n;
-        };
-        for (int i = 0; i < 1000 && cards() < document_.store().pages().size(); ++i)
-            QApplication::processEvents();
         untilThumbnailsShown();
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
     }
 
   private:
@@ -161,6 +188,7 @@ class Editor {
     QTemporaryDir dir_;
     KvStore storage_;
     UserTemplateLibrary library_;
+    bool stylesStored_;
     NullHost host_;
     ui::EditorDocument document_;
     ui::EditorView view_;

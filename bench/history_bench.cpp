@@ -1,6 +1,7 @@
 // The undo history of a 200-page project: the memory a full history of 200 steps holds (of
 // edits, and at worst of whole projects), and the cost of one step (recording it, and taking
-// it back).
+// it back). The same memory for projects of 10,000 and 100,000 pages, where the page list
+// each step keeps is what weighs.
 
 #include "engine/presets.hpp"
 #include "project/history.hpp"
@@ -12,26 +13,30 @@
 namespace velmo {
 namespace {
 
-std::vector<Page> twoHundredPages() {
+std::vector<Page> manyPages(std::size_t count) {
     std::vector<Page> pages;
-    while (pages.size() < 200)
+    while (pages.size() < count)
         for (Page& p : expandPreset(*findPreset("arch")))
-            if (pages.size() < 200) pages.push_back(std::move(p));
+            if (pages.size() < count) pages.push_back(std::move(p));
     return pages;
+}
+
+std::vector<Page> twoHundredPages() {
+    return manyPages(200);
 }
 
 std::size_t heapInUse() {
     return mallinfo2().uordblks;
 }
 
-// Fills the history of a 200-page project with `fill(store, i)` for i = 0, 1, … and reports
-// the heap the project and its history hold.
+// Fills the history of a project of `pages` pages with `fill(store, i)` for i = 0, 1, … and
+// reports the heap the project and its history hold.
 template <typename Fill>
-void measureFullHistory(benchmark::State& state, int steps, Fill fill) {
+void measureFullHistory(benchmark::State& state, int steps, Fill fill, std::size_t pages = 200) {
     for (auto _ : state) {
         state.PauseTiming();
         const std::size_t base = heapInUse();
-        auto store = std::make_unique<ProjectStore>(Project{"big", twoHundredPages()});
+        auto store = std::make_unique<ProjectStore>(Project{"big", manyPages(pages)});
         const std::size_t project = heapInUse() - base;
         auto history = std::make_unique<History>(*store);
         state.ResumeTiming();
@@ -66,6 +71,25 @@ void BM_FullHistoryOf200ProjectsOpened(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_FullHistoryOf200ProjectsOpened)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A long project: each step deletes a page, and the list of pages each step keeps is long.
+void BM_FullHistoryOfALongProject(benchmark::State& state) {
+    const auto pages = static_cast<std::size_t>(state.range(0));
+    measureFullHistory(
+        state, 250,
+        [](ProjectStore& store, int i) {
+            store.select(store.pages()[static_cast<std::size_t>(i) * 37 % 5000].id());
+            ProjectStore::Step step(store, "Delete page");
+            store.deletePage();
+        },
+        pages);
+}
+BENCHMARK(BM_FullHistoryOfALongProject)
+    ->ArgName("pages")
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 void BM_UndoRedoOneStepOf200Pages(benchmark::State& state) {
     ProjectStore store(Project{"big", twoHundredPages()});

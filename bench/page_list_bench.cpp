@@ -1,13 +1,17 @@
 // The editor window with a project of 200 of the densest pages: the time from opening it to
 // its first frame and to every visible page thumbnail drawn, and the time a scroll of the
-// page list takes to show. Runs offscreen unless QT_QPA_PLATFORM says otherwise.
+// page list takes to show. The same for a project of 10,000 pages, with a held Delete on it,
+// and the Templates tab with 10,000 saved styles. Runs offscreen unless QT_QPA_PLATFORM says
+// otherwise.
 
 #include "editor_harness.hpp"
 
 #include "engine/allocator.hpp"
+#include "ui/editor_actions.hpp"
 
 #include <benchmark/benchmark.h>
 
+#include <QAction>
 #include <QElapsedTimer>
 
 namespace velmo::bench {
@@ -59,7 +63,7 @@ BENCHMARK(BM_Open200Densest)->UseManualTime()->Unit(benchmark::kMillisecond)->It
 void BM_ScrollPageList(benchmark::State& state) {
     editor->store().loadProject({"dense", densestPages(200)});
     editor->settle();
-    QScrollArea* list = editor->list();
+    QAbstractScrollArea* list = editor->list();
     if (!list) {
         state.SkipWithError("no page list");
         return;
@@ -87,6 +91,96 @@ void BM_ChangeOnePage(benchmark::State& state) {
         state, [] {}, [&] { editor->store().setParam("dotSize", 0.3 + 0.01 * (++step % 20)); });
 }
 BENCHMARK(BM_ChangeOnePage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+constexpr int kLong = 10'000;
+
+// Opening a project of 10,000 pages in a shown editor: the first frame.
+void BM_Open10000Pages(benchmark::State& state) {
+    const Project project{"long", notebookPages(kLong)};
+    measureFrames(
+        state,
+        [] {
+            editor->store().loadProject(startupProject(std::nullopt));
+            editor->settle();
+        },
+        [&] { editor->store().loadProject(project); });
+}
+BENCHMARK(BM_Open10000Pages)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The list of 10,000 pages scrolled a page at a time from the middle, and jumped from the top
+// to the middle (the scroll bar's thumb dragged there).
+void BM_Scroll10000Pages(benchmark::State& state) {
+    editor->store().loadProject({"long", notebookPages(kLong)});
+    editor->settle();
+    QAbstractScrollArea* list = editor->list();
+    if (!list) {
+        state.SkipWithError("no page list");
+        return;
+    }
+    QScrollBar* bar = list->verticalScrollBar();
+    const bool jump = state.range(0) != 0;
+    measureFrames(
+        state,
+        [&] {
+            if (jump || bar->value() < bar->maximum() / 2 ||
+                bar->value() >= bar->maximum() / 2 + 20 * bar->pageStep()) {
+                bar->setValue(jump ? 0 : bar->maximum() / 2);
+                editor->settle();
+            }
+        },
+        [&] { bar->setValue(jump ? bar->maximum() / 2 : bar->value() + bar->pageStep()); });
+    state.counters["scroll_range_px"] = bar->maximum();
+}
+BENCHMARK(BM_Scroll10000Pages)
+    ->ArgName("jump")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+
+// Delete held down on a project of 10,000 pages, the middle one selected: each repeat of the
+// key, from the press to the painted frame.
+void BM_HeldDelete10000Pages(benchmark::State& state) {
+    editor->store().loadProject({"long", notebookPages(kLong)});
+    editor->store().select(editor->store().pages()[kLong / 2].id());
+    editor->settle();
+    QAction* remove = editor->view().actions().action("delete");
+    // Each repeat of the key fires the command, as its shortcut does.
+    measureFrames(
+        state, [] {}, [remove] { remove->trigger(); });
+    state.counters["pages_left"] = static_cast<double>(editor->store().pages().size());
+}
+BENCHMARK(BM_HeldDelete10000Pages)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
+
+// The Templates tab opened with 10,000 saved styles: its first frame; then the time until the
+// library, read again from storage as the tab does, is shown.
+void BM_TemplatesTab10000Styles(benchmark::State& state) {
+    Editor styled(startupProject(std::nullopt), manyStyles(kLong));
+    if (!styled.stylesStored()) {
+        state.SkipWithError("the styles were not stored");
+        return;
+    }
+    double settled = 0;
+    for (auto _ : state) {
+        styled.view().setActiveTab(ui::EditorView::Tab::Page);
+        styled.settle();
+        QElapsedTimer t;
+        t.start();
+        styled.view().setActiveTab(ui::EditorView::Tab::Templates);
+        styled.untilPainted();
+        state.SetIterationTime(t.nsecsElapsed() / 1e9);
+        styled.view().waitForBackgroundWork();
+        styled.untilPainted();
+        settled += t.nsecsElapsed() / 1e6;
+    }
+    state.counters["reloaded_and_shown_ms"] =
+        benchmark::Counter(settled, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_TemplatesTab10000Styles)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace
 }  // namespace velmo::bench

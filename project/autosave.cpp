@@ -27,12 +27,14 @@ AutosaveRead readAutosaveAtStartup(KvStore& storage) {
             break;
     }
     auto parsed = projectFromJson(text);
-    if (parsed.project) {
+    const auto refusal = parsed.project ? editorRefusal(*parsed.project) : std::nullopt;
+    if (parsed.project && !refusal) {
         read.project = std::move(parsed.project);
         read.changed = std::move(parsed.notice);
         return read;
     }
-    read.notice.problem = "the autosaved project cannot be read: " + parsed.error;
+    read.notice.problem = refusal ? "the autosaved project is not opened. " + *refusal
+                                  : "the autosaved project cannot be read: " + parsed.error;
     read.notice.backupKey = storage.keepBackup(kAutosaveKey, text).value_or("");
     return read;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Undo and redo for every change to the project: the states before each step, kept as
-// values. Pages are shared between the states, so a step costs little more than the pages
-// it changed.
+// values. Pages are shared between the states, so a step costs its list of pages and the
+// pages it changed; the oldest steps are forgotten past a number of steps and past a bound
+// on the memory the steps hold, whatever the project's length.
 
 #include "project/store.hpp"
 
@@ -14,11 +15,14 @@ namespace velmo {
 
 class History {
   public:
-    // At least this many steps are kept; older ones are forgotten.
+    // Up to this many steps are kept, holding up to this many bytes in all; older ones are
+    // forgotten. A step that alone holds more is not kept.
     static constexpr std::size_t kDefaultLimit = 200;
+    static constexpr std::size_t kDefaultByteLimit = 128u << 20;
 
     // Records every recorded change of `store` from now on. The store must outlive it.
-    explicit History(ProjectStore& store, std::size_t limit = kDefaultLimit);
+    explicit History(ProjectStore& store, std::size_t limit = kDefaultLimit,
+                     std::size_t byteLimit = kDefaultByteLimit);
     History(const History&) = delete;
     History& operator=(const History&) = delete;
 
@@ -35,6 +39,9 @@ class History {
 
     std::size_t undoSteps() const { return undo_.size(); }
     std::size_t redoSteps() const { return redo_.size(); }
+    // The memory the kept steps hold, as counted: each step's list of pages and the pages
+    // only it holds.
+    std::size_t bytes() const { return bytes_; }
 
     // Observers hear when what undo or redo would do has changed.
     [[nodiscard]] Subscription subscribe(std::function<void()> observer) const {
@@ -47,12 +54,19 @@ class History {
         ProjectState state;  // the project before the step (for undo) or after it (for redo)
         int gesture = 0;
         bool replacesProject = false;  // the step put another project in place
+        std::size_t bytes = 0;         // what keeping `state` costs
     };
     void changed(const StoreChange& change);
     void move(std::deque<Entry>& from, std::deque<Entry>& to);
+    void push(std::deque<Entry>& list, Entry entry, const ProjectState& other);
+    void pop(std::deque<Entry>& list, bool oldest);
+    // Forgets the oldest steps, undo first, while past either bound.
+    void trim();
 
     ProjectStore& store_;
     std::size_t limit_;
+    std::size_t byteLimit_;
+    std::size_t bytes_ = 0;
     ProjectState current_;  // the project as it was after the last change
     std::deque<Entry> undo_, redo_;
     bool restoring_ = false;

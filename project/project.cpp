@@ -29,6 +29,28 @@ std::vector<Page> newProjectPages(const Preset* preset) {
     return {*makePage("dots")};
 }
 
+namespace {
+
+// 12345 as "12,345".
+std::string grouped(std::size_t n) {
+    std::string digits = std::to_string(n);
+    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
+        digits.insert(static_cast<std::size_t>(at), ",");
+    return digits;
+}
+
+}  // namespace
+
+std::optional<std::string> editorRefusal(const Project& project) {
+    if (project.pages.size() <= kMaxDocumentPages) return std::nullopt;
+    return "The project has " + grouped(project.pages.size()) +
+           " pages; the editor opens at most " + grouped(kMaxDocumentPages) + ".";
+}
+
+std::string fullProjectMessage() {
+    return "The project has " + grouped(kMaxDocumentPages) + " pages, the most the editor opens.";
+}
+
 Project startupProject(std::optional<Project> autosaved) {
     if (autosaved) return std::move(*autosaved);
     return Project{std::string(kDefaultProjectName), expandPreset(startupPreset())};

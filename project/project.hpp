@@ -37,4 +37,11 @@ std::vector<Page> newProjectPages(const Preset* preset);
 // the start-up preset under the name "my-project".
 Project startupProject(std::optional<Project> autosaved);
 
+// Why the editor does not open the project, said for a person: it holds more pages than
+// one document may (kMaxDocumentPages), the bound within which every command and the editor
+// keep their memory and time. Nothing when the editor opens it.
+std::optional<std::string> editorRefusal(const Project& project);
+// What the editor says when a page added would take a project past that bound.
+std::string fullProjectMessage();
+
 }  // namespace velmo

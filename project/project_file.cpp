@@ -13,4 +13,12 @@ ProjectReadResult readProjectFile(const std::string& path) {
     return projectFromJson(toValidUtf8(text));
 }
 
+ProjectReadResult openProjectFile(const std::string& path) {
+    ProjectReadResult result = readProjectFile(path);
+    if (result.project) {
+        if (auto refusal = editorRefusal(*result.project)) return {std::nullopt, *refusal, {}};
+    }
+    return result;
+}
+
 }  // namespace velmo

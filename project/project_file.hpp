@@ -12,4 +12,8 @@ namespace velmo {
 // system's reason, for example "No such file or directory (os error 2)".
 ProjectReadResult readProjectFile(const std::string& path);
 
+// readProjectFile for the editor's Open: a project the editor does not open (editorRefusal)
+// fails with the reason.
+ProjectReadResult openProjectFile(const std::string& path);
+
 }  // namespace velmo

@@ -52,6 +52,7 @@ void ProjectStore::setParam(const std::string& key, const Json& value) {
 }
 
 void ProjectStore::addPage(const std::string& templateId) {
+    if (pages_.size() >= kMaxDocumentPages) return;
     const Page* sel = selected();
     Json overrides = Json::object();
     // A member the selected page lacks (absent or null) takes the default; any other value,
@@ -73,7 +74,7 @@ void ProjectStore::addPage(const std::string& templateId) {
 
 void ProjectStore::duplicatePage() {
     const int i = selIdx();
-    if (i < 0) return;
+    if (i < 0 || pages_.size() >= kMaxDocumentPages) return;
     Page copy = pages_[static_cast<std::size_t>(i)];
     const std::string id = newId();
     copy.set("id", id);
@@ -222,18 +223,16 @@ void ProjectStore::flush() {
     if (change.what) observers_.notify(change);
 }
 
-StoreChange comparePages(const std::vector<Page>& before, const std::vector<Page>& after) {
+namespace {
+
+std::string idOf(const Page& p) {
+    return p.id().value_or(std::string());
+}
+
+// What changed between two lists, every page read.
+StoreChange compareAll(const std::vector<Page>& before, const std::vector<Page>& after,
+                       std::size_t offset) {
     StoreChange c;
-    const auto idOf = [](const Page& p) { return p.id().value_or(std::string()); };
-    bool sameIds = before.size() == after.size();
-    for (std::size_t i = 0; sameIds && i < before.size(); ++i)
-        sameIds = idOf(before[i]) == idOf(after[i]);
-    if (sameIds) {
-        for (std::size_t i = 0; i < after.size(); ++i)
-            if (!(before[i] == after[i])) c.updated.push_back(static_cast<int>(i));
-        if (!c.updated.empty()) c.what = ProjectStore::PagesChanged;
-        return c;
-    }
     c.what = ProjectStore::PagesChanged;
     c.structure = true;
     std::map<std::string, const Page*> old;
@@ -250,7 +249,7 @@ StoreChange comparePages(const std::vector<Page>& before, const std::vector<Page
             continue;
         }
         keptOrder.push_back(id);
-        if (!(*it->second == after[i])) c.updated.push_back(static_cast<int>(i));
+        if (!(*it->second == after[i])) c.updated.push_back(static_cast<int>(offset + i));
     }
     std::vector<std::string> oldOrder;
     for (const Page& p : before) {
@@ -262,6 +261,49 @@ StoreChange comparePages(const std::vector<Page>& before, const std::vector<Page
     }
     c.moved = oldOrder != keptOrder;
     return c;
+}
+
+}  // namespace
+
+StoreChange comparePages(const std::vector<Page>& before, const std::vector<Page>& after) {
+    // A step changes a stretch of a list, often one page: the pages that are the same value
+    // at the same place from either end are passed over without reading them, which keeps
+    // a step on a long project short.
+    std::size_t head = 0;
+    while (head < before.size() && head < after.size() && before[head].sameValue(after[head]))
+        ++head;
+    std::size_t tail = 0;
+    while (tail < before.size() - head && tail < after.size() - head &&
+           before[before.size() - 1 - tail].sameValue(after[after.size() - 1 - tail]))
+        ++tail;
+    const std::vector<Page> was(before.begin() + head, before.end() - tail);
+    const std::vector<Page> is(after.begin() + head, after.end() - tail);
+
+    StoreChange c;
+    if (was.size() == is.size()) {
+        bool sameIds = true;
+        for (std::size_t i = 0; sameIds && i < was.size(); ++i)
+            sameIds = idOf(was[i]) == idOf(is[i]);
+        if (sameIds) {
+            for (std::size_t i = 0; i < is.size(); ++i)
+                if (!(was[i] == is[i])) c.updated.push_back(static_cast<int>(head + i));
+            if (!c.updated.empty()) c.what = ProjectStore::PagesChanged;
+            return c;
+        }
+    }
+    // The pages passed over are in both lists in the same order. When none of them shares an
+    // id with a page in the changed stretch, only that stretch tells what changed.
+    std::set<std::string> stretch;
+    for (const auto* list : {&was, &is})
+        for (const Page& p : *list)
+            stretch.insert(idOf(p));
+    bool apart = true;
+    for (std::size_t i = 0; apart && i < after.size(); ++i) {
+        if (i == head) i = after.size() - tail;
+        if (i < after.size()) apart = !stretch.count(idOf(after[i]));
+    }
+    if (apart) return compareAll(was, is, head);
+    return compareAll(before, after, 0);
 }
 
 }  // namespace velmo

@@ -75,6 +75,8 @@ class ProjectStore {
     void select(std::optional<std::string> id);
     void updatePage(const Page& page);
     void setParam(const std::string& key, const Json& value);
+    // Neither adds a page to a project that holds as many as the editor opens
+    // (kMaxDocumentPages): it could not be opened again.
     void addPage(const std::string& templateId = "dots");
     void duplicatePage();
     void deletePage();

@@ -181,16 +181,24 @@ bool EditorDocument::addPage() {
         ProjectStore::Step step(store_, "Add page");
         store_.addPage(sel ? sel->templateId() : "dots");
     }
-    if (store_.pages().size() == before) return false;
+    if (store_.pages().size() == before) {
+        if (before >= kMaxDocumentPages) notifyFailure(qs(fullProjectMessage()));
+        return false;
+    }
     notifySuccess(tr("Page added"));
     return true;
 }
 
 bool EditorDocument::duplicatePage() {
     if (!store_.selected()) return false;
+    const std::size_t before = store_.pages().size();
     {
         ProjectStore::Step step(store_, "Duplicate page");
         store_.duplicatePage();
+    }
+    if (store_.pages().size() == before) {
+        notifyFailure(qs(fullProjectMessage()));
+        return false;
     }
     notifySuccess(tr("Page duplicated"));
     return true;
@@ -371,7 +379,7 @@ void EditorDocument::openFile(const std::string& path) {
     runInBackground(
         *pool_, *mailbox_,
         [path] {
-            Read read{readProjectFile(path), false};
+            Read read{openProjectFile(path), false};
             struct stat info {};
             read.missing =
                 !read.result.project && ::stat(path.c_str(), &info) != 0 && errno == ENOENT;

@@ -14,9 +14,6 @@ namespace velmo::ui {
 
 namespace {
 
-// Enough for every card of a long project at two sizes, and the saved styles.
-constexpr int kMaxEntries = 2000;
-
 // Thumbnails give way to the preview: while a slider or a handle is dragged both draw the
 // same page, and the preview is what the hand follows. The pool's threads draw nothing
 // else, so they keep this for good; they still run whenever a core is free.
@@ -88,22 +85,26 @@ QImage ThumbnailCache::thumbnail(const QString& slot, const Page& page, QSize si
     if (!entry.running) start(slot, entry);
     // Removing from the hash may move its other entries: `entry` is not used past here.
     const QImage shown = entry.image;
-    while (static_cast<int>(ages_.size()) > kMaxEntries) {
-        const QString oldest = ages_.front();
-        const auto victim = entries_.find(oldest);
-        if (victim != entries_.end() && victim->running) break;  // still drawing; later
-        ages_.pop_front();
-        entries_.remove(oldest);
-    }
+    trim();
     return shown;
 }
 
-void ThumbnailCache::forget(const QString& slot) {
-    const auto it = entries_.find(slot);
-    if (it == entries_.end()) return;
-    // A drawing under way for the slot is dropped when it arrives.
-    ages_.erase(it->age);
-    entries_.erase(it);
+void ThumbnailCache::trim() {
+    // The least recently asked go first; one still being drawn goes once it is done.
+    for (auto it = ages_.begin();
+         it != ages_.end() &&
+         (static_cast<int>(ages_.size()) > kMaxEntries || bytes_ > kMaxBytes);) {
+        const auto victim = entries_.find(*it);
+        if (victim != entries_.end() && victim->running) {
+            ++it;
+            continue;
+        }
+        if (victim != entries_.end()) {
+            bytes_ -= victim->image.sizeInBytes();
+            entries_.erase(victim);
+        }
+        it = ages_.erase(it);
+    }
 }
 
 void ThumbnailCache::touch(Entry& entry) {
@@ -133,11 +134,13 @@ void ThumbnailCache::finished(const QString& slot, const Wanted& what, const QIm
     Entry& entry = *it;
     entry.running = false;
     entry.drawn = what;
+    bytes_ += image.sizeInBytes() - entry.image.sizeInBytes();
     entry.image = image;
     if (entry.wanted && !(*entry.wanted == what))
         start(slot, entry);
     else
         entry.wanted.reset();
+    trim();
     Q_EMIT ready();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Page thumbnails drawn away from the interface thread and kept by the page's value: a
 // card asks for its page's picture on every paint and gets it at once when the page has
-// not changed since it was drawn.
+// not changed since it was drawn. The pictures asked for least recently are forgotten past
+// a bound on their number and their memory.
 
 #include "project/page.hpp"
 
@@ -20,6 +21,11 @@ namespace velmo::ui {
 class ThumbnailCache : public QObject {
     Q_OBJECT
   public:
+    // Pictures are kept for the cards seen last, within a bound on their memory whatever
+    // the project's length: enough for some screens of cards, at twice the pixel ratio.
+    static constexpr int kMaxEntries = 2000;
+    static constexpr qsizetype kMaxBytes = 16 * 1024 * 1024;
+
     explicit ThumbnailCache(QObject* parent = nullptr);
     ~ThumbnailCache() override;
 
@@ -30,13 +36,13 @@ class ThumbnailCache : public QObject {
     // for a slot is drawn.
     QImage thumbnail(const QString& slot, const Page& page, QSize size, double dpr);
 
-    // Drops the slot's picture: its card is gone.
-    void forget(const QString& slot);
-
     // Blocks until every picture asked for is drawn and delivered (tests, benchmarks).
     void waitForAll();
 
     int drawnCount() const { return drawn_; }  // pictures drawn so far
+    // The memory the pictures kept take, and how many are kept.
+    qsizetype bytes() const { return bytes_; }
+    int size() const { return static_cast<int>(entries_.size()); }
 
   signals:
     // Pictures were drawn; ask again.
@@ -59,12 +65,15 @@ class ThumbnailCache : public QObject {
     void start(const QString& slot, Entry& entry);
     void finished(const QString& slot, const Wanted& what, const QImage& image);
     void touch(Entry& entry);
+    // Forgets the pictures asked for least recently while past the bounds.
+    void trim();
 
     QHash<QString, Entry> entries_;
     std::list<QString> ages_;  // least recently asked first
     QThreadPool pool_;
     int running_ = 0;
     int drawn_ = 0;
+    qsizetype bytes_ = 0;
 };
 
 // The scale the preview shows a page at when zoomed out furthest in the smallest window,

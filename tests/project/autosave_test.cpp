@@ -59,6 +59,10 @@ TEST(ReadAutosave, MovesTheLegacyEntryThenReadsAProject) {
 TEST(ReadAutosave, AnEntryThatCannotBeReadIsKeptBeforeTheAutosaveReplacesIt) {
     using Entry = std::optional<std::string>;
     const std::string broken = "{\"pages\": [{\"id\": \"a\"}";
+    std::vector<Page> many;
+    for (std::size_t i = 0; i <= kMaxDocumentPages; ++i)
+        many.push_back(page("p" + std::to_string(i)));
+    const std::string tooMany = projectToJson("Long", many);
     struct Case {
         const char* name;
         Entry current, legacy;
@@ -76,6 +80,10 @@ TEST(ReadAutosave, AnEntryThatCannotBeReadIsKeptBeforeTheAutosaveReplacesIt) {
          "velmo.project.backup.1", "{}"},
         {"a legacy entry that is not a project", std::nullopt, "[]",
          "the autosaved project cannot be read: ", "velmo.project.backup.1", "[]"},
+        {"more pages than the editor opens", tooMany, std::nullopt,
+         "the autosaved project is not opened. The project has 10,001 pages; the editor opens "
+         "at most 10,000.",
+         "velmo.project.backup.1", tooMany},
     };
     for (const auto& c : cases) {
         TempDir dir;

@@ -162,6 +162,63 @@ TEST(History, KeepsTheLastStepsUpToItsLimit) {
     EXPECT_EQ(store.selected()->params().at("spacing"), 50);
 }
 
+TEST(History, KeepsItsStepsWithinABoundOfMemory) {
+    const auto deleteOne = [](ProjectStore& s, int i) {
+        s.select(s.pages()[static_cast<std::size_t>(i) * 7 % s.pages().size()].id());
+        ProjectStore::Step step(s, "Delete page");
+        s.deletePage();
+    };
+    const auto setSpacing = [](ProjectStore& s, int i) { s.setParam("spacing", 2 + i % 9); };
+    struct Case {
+        const char* name;
+        int pages;
+        std::size_t byteLimit;
+        std::function<void(ProjectStore&, int)> step;
+        int steps;
+        int undone;  // steps then taken back
+        std::size_t keptAtLeast, keptAtMost;
+    };
+    // A step on a project of 2,000 pages holds at least its list of pages.
+    const std::size_t listBytes = 2000 * sizeof(Page);
+    const Case cases[] = {
+        {"deletions on a long project", 2000, 16 * listBytes, deleteOne, 100, 0, 1, 16},
+        {"parameter steps on a short one", 3, History::kDefaultByteLimit, setSpacing, 250, 0, 200,
+         200},
+        {"every step larger than the bound", 3, 64, setSpacing, 5, 0, 0, 0},
+        {"undone steps count too", 2000, 16 * listBytes, deleteOne, 30, 10, 1, 16},
+    };
+    for (const Case& c : cases) {
+        std::vector<Page> pages;
+        for (int i = 0; i < c.pages; ++i)
+            pages.push_back(named("p" + std::to_string(i)));
+        ProjectStore store(Project{"p", pages});
+        History history(store, History::kDefaultLimit, c.byteLimit);
+        std::vector<ProjectState> states{store.state()};
+        for (int i = 0; i < c.steps; ++i) {
+            c.step(store, i);
+            states.push_back(store.state());
+        }
+        for (int i = 0; i < c.undone; ++i)
+            history.undo();
+        const std::size_t kept = history.undoSteps() + history.redoSteps();
+        EXPECT_LE(history.bytes(), c.byteLimit) << c.name;
+        EXPECT_GE(kept, c.keptAtLeast) << c.name;
+        EXPECT_LE(kept, c.keptAtMost) << c.name;
+        if (kept == 0) {
+            EXPECT_EQ(history.bytes(), 0u) << c.name;
+            EXPECT_FALSE(history.canUndo()) << c.name;
+        }
+        // What is kept still takes the project back to the state before the oldest kept
+        // step, and forward again to the last.
+        while (history.canUndo())
+            history.undo();
+        EXPECT_EQ(store.state().pages, states[c.steps - kept].pages) << c.name;
+        while (history.canRedo())
+            history.redo();
+        EXPECT_EQ(store.state().pages, states.back().pages) << c.name;
+    }
+}
+
 TEST(History, UnchangedPagesAreSharedBetweenSteps) {
     std::vector<Page> pages;
     for (int i = 0; i < 200; ++i)

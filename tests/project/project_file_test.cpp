@@ -65,6 +65,46 @@ TEST(ReadProjectFile, FailuresCarryTheirReason) {
     }
 }
 
+// A project file of `count` pages that hold an id and nothing else.
+std::string projectOfPages(std::size_t count) {
+    std::string text = R"({"app": "velmo", "version": 1, "filename": "big", "pages": [)";
+    for (std::size_t i = 0; i < count; ++i)
+        text += (i ? ",{\"id\":\"p" : "{\"id\":\"p") + std::to_string(i) + "\"}";
+    return text + "]}";
+}
+
+TEST(OpenProjectFile, TheEditorOpensProjectsWithinTheBudgetOfADocument) {
+    TempDir dir;
+    struct Case {
+        const char* name;
+        std::size_t pages;
+        std::string error;  // empty: opened
+    };
+    const Case cases[] = {
+        {"one page", 1, ""},
+        {"as many pages as a document holds", kMaxDocumentPages, ""},
+        {"one page more", kMaxDocumentPages + 1,
+         "The project has 10,001 pages; the editor opens at most 10,000."},
+        {"a hundred thousand", 100'000,
+         "The project has 100,000 pages; the editor opens at most 10,000."},
+    };
+    for (const Case& c : cases) {
+        writeFile(dir / "p.vlmo", projectOfPages(c.pages));
+        // The file is read as it is either way; only the editor declines it.
+        const auto read = readProjectFile(dir / "p.vlmo");
+        ASSERT_TRUE(read.project) << c.name;
+        EXPECT_EQ(read.project->pages.size(), c.pages) << c.name;
+        EXPECT_EQ(editorRefusal(*read.project).value_or(""), c.error) << c.name;
+
+        const auto opened = openProjectFile(dir / "p.vlmo");
+        EXPECT_EQ(opened.project.has_value(), c.error.empty()) << c.name;
+        EXPECT_EQ(opened.error, c.error) << c.name;
+        if (opened.project) {
+            EXPECT_EQ(opened.project->pages.size(), c.pages) << c.name;
+        }
+    }
+}
+
 TEST(ReadFileBytes, ReadsUpToTheLimitAndNoFurther) {
     TempDir dir;
     writeFile(dir / "a", std::string(1000, 'x'));

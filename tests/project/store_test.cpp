@@ -117,6 +117,35 @@ TEST(ProjectStore, DuplicateKeepsTheNameWithItsOwnParameters) {
     EXPECT_FALSE(s.pages()[1].has("params"));
 }
 
+TEST(ProjectStore, AddsNoPagePastWhatTheEditorOpens) {
+    std::vector<Page> pages;
+    for (std::size_t i = 0; i < kMaxDocumentPages; ++i)
+        pages.push_back(named("p" + std::to_string(i)));
+    struct Case {
+        const char* name;
+        std::size_t pages;
+        std::function<void(ProjectStore&)> act;
+        std::size_t after;
+    };
+    const Case cases[] = {
+        {"add to a full project", kMaxDocumentPages, [](auto& s) { s.addPage("grid"); },
+         kMaxDocumentPages},
+        {"duplicate in a full project", kMaxDocumentPages, [](auto& s) { s.duplicatePage(); },
+         kMaxDocumentPages},
+        {"add the last page there is room for", kMaxDocumentPages - 1,
+         [](auto& s) { s.addPage("grid"); }, kMaxDocumentPages},
+        {"duplicate into the last room", kMaxDocumentPages - 1, [](auto& s) { s.duplicatePage(); },
+         kMaxDocumentPages},
+    };
+    for (const Case& c : cases) {
+        ProjectStore s(Project{"full", {pages.begin(), pages.begin() + c.pages}});
+        s.select("p7");
+        c.act(s);
+        EXPECT_EQ(s.pages().size(), c.after) << c.name;
+        EXPECT_EQ(s.selId() == "p7", c.after == c.pages) << c.name << ": the new page is selected";
+    }
+}
+
 TEST(ProjectStore, DeleteSelectsTheNeighbour) {
     struct Case {
         int count, selected;
@@ -422,6 +451,60 @@ TEST(ProjectStore, ObserversHearWhatEachStepChanged) {
     s.duplicatePage();
     EXPECT_EQ(r.lastChange.added, std::vector<std::string>{*s.selId()});
     EXPECT_FALSE(r.lastChange.moved);
+}
+
+TEST(ComparePages, AStepOnALongListNamesWhatItChanged) {
+    std::vector<Page> pages;
+    for (int i = 0; i < 1000; ++i)
+        pages.push_back(named("p" + std::to_string(i)));
+    const auto without = [&](std::size_t at) {
+        auto out = pages;
+        out.erase(out.begin() + static_cast<std::ptrdiff_t>(at));
+        return out;
+    };
+    const auto changedAt = [&](std::vector<std::size_t> at) {
+        auto out = pages;
+        for (const std::size_t i : at)
+            out[i].set("spacing", 7);
+        return out;
+    };
+    auto inserted = pages;
+    inserted.insert(inserted.begin() + 500, named("new"));
+    auto moved = pages;
+    std::rotate(moved.begin() + 10, moved.begin() + 11, moved.begin() + 901);  // p10 to 900
+    auto movedAndChanged = moved;
+    movedAndChanged[900].set("spacing", 3);
+    // A page that shares the id of one at the far end: that id stays in the project.
+    auto twins = pages;
+    twins.insert(twins.begin(), named("p999"));
+    struct Case {
+        const char* name;
+        std::vector<Page> before, after;
+        std::vector<int> updated;
+        bool structure;
+        std::vector<std::string> added, removed;
+        bool moved;
+    };
+    const Case cases[] = {
+        {"one page removed", pages, without(500), {}, true, {}, {"p500"}, false},
+        {"the first removed", pages, without(0), {}, true, {}, {"p0"}, false},
+        {"one inserted", pages, inserted, {}, true, {"new"}, {}, false},
+        {"one moved far", pages, moved, {}, true, {}, {}, true},
+        {"moved and changed", pages, movedAndChanged, {900}, true, {}, {}, true},
+        {"pages changed at both ends", pages, changedAt({0, 999}), {0, 999}, false, {}, {}, false},
+        {"one in the middle changed", pages, changedAt({437}), {437}, false, {}, {}, false},
+        {"a twin removed", twins, pages, {}, true, {}, {}, true},
+        {"nothing", pages, pages, {}, false, {}, {}, false},
+    };
+    for (const Case& c : cases) {
+        const StoreChange change = comparePages(c.before, c.after);
+        EXPECT_EQ(change.updated, c.updated) << c.name;
+        EXPECT_EQ(change.structure, c.structure) << c.name;
+        EXPECT_EQ(change.added, c.added) << c.name;
+        EXPECT_EQ(change.removed, c.removed) << c.name;
+        EXPECT_EQ(change.moved, c.moved) << c.name;
+        EXPECT_EQ(change.what != 0, c.structure || !c.updated.empty()) << c.name;
+    }
 }
 
 TEST(ProjectStore, CopiedPagesShareTheirMembersUntilChanged) {

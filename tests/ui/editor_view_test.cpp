@@ -123,6 +123,19 @@ TEST_F(Commands, ButtonsChangeTheProjectAndSayWhatTheyDid) {
     click(button("Add page"));
     EXPECT_EQ(store->pages().size(), 1u);
     EXPECT_EQ(view->toastMessage(), "");
+
+    // A project as long as the editor opens takes no more pages, and says why.
+    std::vector<Page> full;
+    for (std::size_t i = 0; i < kMaxDocumentPages; ++i)
+        full.push_back(named("p" + std::to_string(i)));
+    store->loadProject({"full", full});
+    for (const char* command : {"Add page", "Duplicate"}) {
+        view->notify(QString());
+        click(button(command));
+        EXPECT_EQ(store->pages().size(), kMaxDocumentPages) << command;
+        EXPECT_EQ(view->toastMessage(), "The project has 10,000 pages, the most the editor opens.")
+            << command;
+    }
 }
 
 TEST_F(Commands, KeysRunPageCommandsUnlessAFieldHasTheFocus) {
@@ -287,6 +300,9 @@ TEST_F(Commands, OpenLoadsAFileOrSaysWhyNot) {
     settle();
     EXPECT_EQ(store->selIdx(), 0);
 
+    std::vector<Page> many;
+    for (std::size_t i = 0; i <= kMaxDocumentPages; ++i)
+        many.push_back(named("p" + std::to_string(i)));
     const struct {
         const char* name;
         std::string text;
@@ -295,6 +311,8 @@ TEST_F(Commands, OpenLoadsAFileOrSaysWhyNot) {
         {"no pages", R"({"pages": []})", std::string(kNotAProjectMessage)},
         {"not an object", "[]", std::string(kNotAProjectMessage)},
         {"not JSON", "{\"pages\": [", ""},
+        {"more pages than the editor opens", projectToJson("Long", many),
+         "The project has 10,001 pages; the editor opens at most 10,000."},
     };
     for (const auto& r : refused) {
         const std::string path = dir / "refused.vlmo";

@@ -15,8 +15,11 @@
 #include "ui/toggle_control.hpp"
 
 #include <QAccessible>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
+#include <QToolTip>
 
 #include <algorithm>
 #include <mutex>
@@ -111,16 +114,35 @@ class Inspector : public EditorTest {
         view->setActiveTab(ui::EditorView::Tab::Templates);
         settle();
     }
+    // The saved styles' list, and its cards as assistive technology finds them: a button
+    // per style, holding the button that deletes it.
+    ui::StyleList* styleList() const { return find<ui::StyleList>("tmpl-list"); }
+    QAccessibleInterface* libraryCards() const {
+        ui::StyleList* list = styleList();
+        return list && list->isVisibleTo(view.get()) ? accessible(list) : nullptr;
+    }
     QStringList cardNames() const {
         QStringList out;
-        for (QWidget* c : findShown("tmpl-card"))
-            out << c->accessibleName();
+        if (QAccessibleInterface* cards = libraryCards())
+            for (int i = 0; i < cards->childCount(); ++i)
+                out << cards->child(i)->text(QAccessible::Name);
         return out;
     }
-    QWidget* libraryCard(const QString& name) const {
-        for (QWidget* c : findShown("tmpl-card"))
-            if (c->accessibleName() == name) return c;
+    QAccessibleInterface* libraryCard(const QString& name) const {
+        if (QAccessibleInterface* cards = libraryCards())
+            for (int i = 0; i < cards->childCount(); ++i)
+                if (cards->child(i)->text(QAccessible::Name) == name) return cards->child(i);
         return nullptr;
+    }
+    QAccessibleInterface* deleteButton(const QString& name) const {
+        QAccessibleInterface* card = libraryCard(name);
+        return card ? card->child(0) : nullptr;
+    }
+    // Clicks a card or a button of the list where it shows.
+    void clickOn(QAccessibleInterface* part) {
+        ASSERT_TRUE(part);
+        QWidget* viewport = styleList()->viewport();
+        click(viewport, viewport->mapFromGlobal(part->rect().center()));
     }
     // Counts the store's changes from now on.
     int* countChanges() {
@@ -565,35 +587,43 @@ TEST_F(Inspector, SavedStylesApplyAndDelete) {
     settle();
     EXPECT_EQ(cardNames(), (QStringList{"Night study", "Plain"}));
     EXPECT_FALSE(find<QLabel>("tmpl-empty")->isVisibleTo(view.get()));
-    for (QWidget* c : findShown("tmpl-card")) {
-        EXPECT_EQ(testing::find<QLabel>(c, "tmpl-sub")->text(), "Apply to page");
-        EXPECT_EQ(accessible(c)->role(), QAccessible::Button);
+    EXPECT_EQ(libraryCards()->role(), QAccessible::List);
+    for (const QString name : {"Night study", "Plain"}) {
+        EXPECT_EQ(libraryCard(name)->text(QAccessible::Description), "Apply to page");
+        EXPECT_EQ(libraryCard(name)->role(), QAccessible::Button);
     }
-    // The thumbnail draws the style: a dark sheet fills the middle of the box.
+    // The thumbnail at the card's left draws the style: a dark sheet fills the middle of its
+    // 34 x 48 box.
     view->thumbnails().waitForAll();
     QApplication::processEvents();
-    QWidget* thumb = testing::find(libraryCard("Night study"), "tmpl-thumb");
-    const QImage shot = thumb->grab().toImage();
-    EXPECT_LT(shot.pixelColor(shot.rect().center()).lightness(), 60);
+    const QRect card = libraryCard("Night study")->rect();
+    const QPoint thumbCentre = view->mapFromGlobal(card.topLeft()) + QPoint(8 + 34 / 2, 8 + 48 / 2);
+    const QImage shot = view->grab(QRect(thumbCentre - QPoint(2, 2), QSize(5, 5))).toImage();
+    EXPECT_LT(shot.pixelColor(2, 2).lightness(), 60);
 
     // Applied to an A5 portrait page: everything but the page's id comes from the style.
     setPage({{"format", "a5"}, {"orientation", "portrait"}});
     const std::optional<std::string> id = page().id();
     struct Way {
         const char* name;
-        std::function<void(QWidget*)> apply;
+        std::function<void(QAccessibleInterface*)> apply;
     };
+    // The keyboard comes to the first card, "Night study", with Tab.
     const Way ways[] = {
-        {"click", [&](QWidget* c) { click(c); }},
+        {"click", [&](QAccessibleInterface* c) { clickOn(c); }},
         {"Enter",
-         [&](QWidget* c) {
-             c->setFocus(Qt::TabFocusReason);
+         [&](QAccessibleInterface*) {
+             styleList()->setFocus(Qt::TabFocusReason);
              key(Qt::Key_Return);
          }},
         {"space",
-         [&](QWidget* c) {
-             c->setFocus(Qt::TabFocusReason);
+         [&](QAccessibleInterface*) {
+             styleList()->setFocus(Qt::TabFocusReason);
              key(Qt::Key_Space);
+         }},
+        {"assistive technology",
+         [&](QAccessibleInterface* c) {
+             c->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
          }},
     };
     for (const Way& w : ways) {
@@ -609,7 +639,7 @@ TEST_F(Inspector, SavedStylesApplyAndDelete) {
         EXPECT_EQ(view->toastMessage(), "Applied: Night study") << w.name;
     }
     // A member the style lacks is not carried over from the page either.
-    click(libraryCard("Plain"));
+    clickOn(libraryCard("Plain"));
     EXPECT_FALSE(page().has("color"));
     EXPECT_EQ(page().format(), "a5");
     EXPECT_EQ(page().params(), Json::object());
@@ -619,10 +649,10 @@ TEST_F(Inspector, SavedStylesApplyAndDelete) {
     store->select("nope");
     settle();
     const std::vector<Page> before = store->pages();
-    for (QWidget* c : findShown("tmpl-card"))
-        EXPECT_EQ(testing::find<QLabel>(c, "tmpl-sub")->text(), QString::fromUtf8("\u2014"));
+    for (const QString name : {"Night study", "Plain"})
+        EXPECT_EQ(libraryCard(name)->text(QAccessible::Description), QString::fromUtf8("\u2014"));
     view->notify("");
-    click(libraryCard("Night study"));
+    clickOn(libraryCard("Night study"));
     EXPECT_EQ(store->pages(), before);
     EXPECT_EQ(view->toastMessage(), "");
 
@@ -630,10 +660,18 @@ TEST_F(Inspector, SavedStylesApplyAndDelete) {
     store->select(store->pages()[0].id());
     const Page current = page();
     for (const QString name : {"Night study", "Plain"}) {
-        QWidget* del = testing::find(libraryCard(name), "tmpl-del");
-        EXPECT_EQ(del->toolTip(), "Delete template");
-        EXPECT_EQ(accessible(del)->text(QAccessible::Name), "Delete template");
-        click(del);
+        QAccessibleInterface* del = deleteButton(name);
+        ASSERT_TRUE(del);
+        EXPECT_EQ(del->role(), QAccessible::Button);
+        EXPECT_EQ(del->text(QAccessible::Name), "Delete template");
+        // The pointer resting on it tells what it does.
+        QWidget* viewport = styleList()->viewport();
+        const QPoint at = viewport->mapFromGlobal(del->rect().center());
+        QHelpEvent help(QEvent::ToolTip, at, del->rect().center());
+        QApplication::sendEvent(viewport, &help);
+        EXPECT_EQ(QToolTip::text(), "Delete template");
+        QToolTip::hideText();
+        clickOn(del);
         settle();
         EXPECT_EQ(view->toastMessage(), "Template deleted");
         EXPECT_FALSE(libraryCard(name));
@@ -642,6 +680,93 @@ TEST_F(Inspector, SavedStylesApplyAndDelete) {
     EXPECT_TRUE(library->items().empty());
     EXPECT_TRUE(find<QLabel>("tmpl-empty")->isVisibleTo(view.get()));
     EXPECT_EQ(storage->get(kTemplatesKey), "[]");
+}
+
+TEST_F(Inspector, TheKeyboardGoesFromCardToDeleteButtonToTheNextCard) {
+    for (const char* name : {"One", "Two", "Three"})
+        library->save(name, page());
+    openTemplatesTab();
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    // What the keyboard is on, as assistive technology tells it.
+    const auto focused = [&]() -> QString {
+        if (!styleList()->hasFocus()) return {};
+        QAccessibleInterface* cards = libraryCards();
+        for (int i = 0; i < cards->childCount(); ++i) {
+            QAccessibleInterface* card = cards->child(i);
+            if (card->state().focused) return card->text(QAccessible::Name);
+            if (card->child(0)->state().focused)
+                return card->text(QAccessible::Name) + " / " +
+                       card->child(0)->text(QAccessible::Name);
+        }
+        return "nothing";
+    };
+    styleList()->setFocus(Qt::TabFocusReason);
+    QStringList visited;
+    for (int i = 0; i < 6; ++i) {
+        visited << focused();
+        key(Qt::Key_Tab);
+    }
+    EXPECT_EQ(visited, (QStringList{"One", "One / Delete template", "Two", "Two / Delete template",
+                                    "Three", "Three / Delete template"}));
+    EXPECT_FALSE(styleList()->hasFocus()) << "past the last button the keyboard leaves the list";
+    // Back in from below, on the last delete button; Enter there deletes, and applies nothing.
+    styleList()->setFocus(Qt::BacktabFocusReason);
+    key(Qt::Key_Backtab);
+    key(Qt::Key_Backtab);
+    EXPECT_EQ(focused(), "Two / Delete template");
+    const Page before = page();
+    key(Qt::Key_Return);
+    settle();
+    EXPECT_EQ(cardNames(), (QStringList{"One", "Three"}));
+    EXPECT_EQ(view->toastMessage(), "Template deleted");
+    EXPECT_EQ(page(), before);
+    // The keyboard stays where the card was.
+    EXPECT_EQ(focused(), "Three");
+    // The arrows go from card to card, and move no page.
+    const std::string selected = *page().id();
+    key(Qt::Key_Up);
+    EXPECT_EQ(focused(), "One");
+    key(Qt::Key_Up);
+    EXPECT_EQ(focused(), "One");
+    key(Qt::Key_Down);
+    EXPECT_EQ(focused(), "Three");
+    EXPECT_EQ(page().id(), selected);
+}
+
+TEST_F(Inspector, ALongLibraryDrawsOnlyTheCardsInView) {
+    std::vector<UserTemplate> styles;
+    for (int i = 0; i < 2000; ++i)
+        styles.push_back(makeUserTemplate("Style " + std::to_string(i + 1),
+                                          Page{{{"templateId", "blank"}, {"bg", "#1A1A1A"}}}));
+    ASSERT_TRUE(library->append(std::move(styles)));
+    const int before = view->thumbnails().drawnCount();
+    const auto widgets = view->findChildren<QWidget*>().size();
+    openTemplatesTab();
+    view->thumbnails().waitForAll();
+    QApplication::processEvents();
+    ASSERT_EQ(cardNames().size(), 2000);
+    EXPECT_EQ(cardNames().back(), "Style 2000");
+    // Memory follows what is on screen: the tab made no widget per style.
+    EXPECT_LT(view->findChildren<QWidget*>().size(), widgets + 60);
+    const int drawn = view->thumbnails().drawnCount() - before;
+    EXPECT_GT(drawn, 3);
+    EXPECT_LT(drawn, 30);
+
+    // Scrolled to the end, the last card gets its picture.
+    auto* body = find<QAbstractScrollArea>("right-body");
+    body->verticalScrollBar()->setValue(body->verticalScrollBar()->maximum());
+    QApplication::processEvents();
+    view->thumbnails().waitForAll();
+    QApplication::processEvents();
+    QAccessibleInterface* last = libraryCard("Style 2000");
+    ASSERT_TRUE(last);
+    EXPECT_FALSE(last->state().invisible);
+    const QPoint thumbCentre =
+        view->mapFromGlobal(last->rect().topLeft()) + QPoint(8 + 34 / 2, 8 + 48 / 2);
+    EXPECT_LT(view->grab(QRect(thumbCentre, QSize(1, 1))).toImage().pixelColor(0, 0).lightness(),
+              60);
+    EXPECT_LT(view->thumbnails().drawnCount() - before, 2 * drawn + 2);
 }
 
 TEST_F(Inspector, TheLibraryIsSharedWithOtherPrograms) {
@@ -668,7 +793,7 @@ TEST_F(Inspector, TheLibraryIsSharedWithOtherPrograms) {
     importStyle("Second import");
     EXPECT_TRUE(library->save("Mine too", page()).stored);
     importStyle("Third import");
-    click(testing::find(libraryCard("Mine"), "tmpl-del"));
+    clickOn(deleteButton("Mine"));
     settle();
     EXPECT_EQ(cardNames(), (QStringList{"Imported", "Second import", "Mine too", "Third import"}));
     const auto storedNames = [&] {

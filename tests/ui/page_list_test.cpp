@@ -1,20 +1,22 @@
 // The page list driven as a person would: cards that show their pages, clicks, keys and
-// drags, and thumbnails that are drawn only for what is on screen and what changed.
+// drags, and thumbnails that are drawn only for what is on screen and what changed. The cards
+// are found as a person's assistive technology finds them (one list option per page) and
+// seen as they are painted.
 
 #include "editor_fixture.hpp"
 
 #include "ui/page_card.hpp"
+#include "ui/page_list.hpp"
 #include "ui/thumbnails.hpp"
 
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QScrollArea>
+#include <QPaintEvent>
 #include <QScrollBar>
 
 #include <algorithm>
-#include <map>
 
 namespace velmo::testing {
 namespace {
@@ -30,40 +32,58 @@ std::vector<Page> pages(std::initializer_list<const char*> ids) {
     return out;
 }
 
-QString textOf(const QWidget* card, const QString& cls) {
-    const QWidget* part = find(card, cls);
-    return part ? part->property("text").toString() : QString("<no %1>").arg(cls);
+std::vector<Page> numbered(int count, const Json& extra = Json::object()) {
+    std::vector<Page> out;
+    for (int i = 0; i < count; ++i)
+        out.push_back(blankPage("P" + std::to_string(i + 1), extra));
+    return out;
 }
 
-// Counts the paints of the widgets it watches.
-class PaintCounter : public QObject {
+// How far apart two colours are, channel by channel.
+int distance(const QColor& a, const QColor& b) {
+    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                     std::abs(a.blue() - b.blue())});
+}
+
+// Gathers what the list's viewport repaints.
+class PaintWatch : public QObject {
   public:
-    void watch(QWidget* w) { w->installEventFilter(this); }
-    std::map<QObject*, int> paints;
+    explicit PaintWatch(QWidget* w) { w->installEventFilter(this); }
+    QRegion painted;
 
   protected:
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::Paint) ++paints[o];
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(e)->region();
         return false;
     }
 };
 
 class PageList : public EditorTest {
   protected:
-    QScrollArea* list() const { return find<QScrollArea>("pages-list"); }
+    ui::PageList* list() const { return find<ui::PageList>("pages-list"); }
+    QWidget* viewport() const { return list()->viewport(); }
+    QAccessibleInterface* access() const { return QAccessible::queryAccessibleInterface(list()); }
+    int cardCount() const { return access()->childCount(); }
+    QAccessibleInterface* card(int i) const { return access()->child(i); }
 
-    // The cards as they stand in the list, top to bottom.
-    std::vector<ui::PageCard*> cards() const {
-        auto all = findShown<ui::PageCard>("page-card");
-        std::sort(all.begin(), all.end(), [this](QWidget* a, QWidget* b) {
-            return a->mapTo(view.get(), QPoint()).y() < b->mapTo(view.get(), QPoint()).y();
-        });
-        return all;
+    // The card's box where it is painted, in the viewport.
+    QRect box(int i) const {
+        const QRect r = card(i)->rect();
+        return ui::PageCard::boxOf(QRect(viewport()->mapFromGlobal(r.topLeft()), r.size()));
     }
+    QRect row(int i) const {
+        const QRect r = card(i)->rect();
+        return {viewport()->mapFromGlobal(r.topLeft()), r.size()};
+    }
+    // What the card shows: its name, "A5 · V" and its number.
+    QString shown(int i, int role) const {
+        return list()->model()->index(i, 0).data(role).toString();
+    }
+    QString nameOf(int i) const { return shown(i, Qt::DisplayRole); }
     QStringList shownNames() const {
         QStringList names;
-        for (const QWidget* c : cards())
-            names << textOf(c, "name");
+        for (int i = 0; i < cardCount(); ++i)
+            names << nameOf(i);
         return names;
     }
     QStringList storeNames() const {
@@ -72,20 +92,47 @@ class PageList : public EditorTest {
             names << QString::fromStdString(p.name());
         return names;
     }
-    QStringList marked(const QString& cls) const {
+    // The cards assistive technology reports as selected.
+    QStringList selectedCards() const {
         QStringList names;
-        for (const QWidget* c : cards())
-            if (ui::hasClass(c, cls)) names << textOf(c, "name");
+        for (int i = 0; i < cardCount(); ++i)
+            if (card(i)->state().selected) names << nameOf(i);
         return names;
     }
     QString selectedName() const {
         const Page* p = store->selected();
         return p ? QString::fromStdString(p->name()) : QString();
     }
-    // Whether the whole card box is inside the list's visible part.
-    bool inView(const ui::PageCard* card) const {
-        const QRect box(card->mapTo(list()->viewport(), card->box().topLeft()), card->box().size());
-        return list()->viewport()->rect().contains(box);
+    // The card the keyboard is on.
+    QString focusedCard() const {
+        if (!list()->hasFocus()) return {};
+        for (int i = 0; i < cardCount(); ++i)
+            if (card(i)->state().focused) return nameOf(i);
+        return {};
+    }
+    bool inView(int i) const { return viewport()->rect().contains(row(i)); }
+
+    // The list as it shows in the window, the column's background included.
+    QImage shot() const {
+        return view->grab(QRect(viewport()->mapTo(view.get(), QPoint()), viewport()->size()))
+            .toImage();
+    }
+    // How many pixels of the card's top border are in the colour.
+    static int borderPixels(const QImage& image, const QRect& box, const QColor& c) {
+        int n = 0;
+        for (int x = box.left() + 10; x < box.right() - 10; ++x)
+            n += distance(image.pixelColor(x, box.top()), c) < 24;
+        return n;
+    }
+    // The cards in view marked as the drop target: a dashed border in the accent.
+    QStringList dropMarked() const {
+        const QImage image = shot();
+        QStringList names;
+        for (int i = 0; i < cardCount(); ++i)
+            if (image.rect().contains(box(i).topLeft()) &&
+                borderPixels(image, box(i), ui::color(ui::Token::Accent)) > box(i).width() / 4)
+                names << nameOf(i);
+        return names;
     }
     ui::ThumbnailCache& thumbnails() const { return view->thumbnails(); }
 
@@ -99,30 +146,28 @@ class PageList : public EditorTest {
         } while (drawn != thumbnails().drawnCount());
     }
 
-    // The pointer, with the left button held, at a point of the screen; the card that was
-    // pressed has the mouse to itself until the button is released.
-    static void moveHeld(QWidget* grabber, QPoint global) {
-        QMouseEvent move(QEvent::MouseMove, grabber->mapFromGlobal(global), global, Qt::NoButton,
+    void clickCard(int i) { QTest::mouseClick(viewport(), Qt::LeftButton, {}, box(i).center()); }
+    // The pointer, with the left button held, at a point of the viewport (perhaps outside
+    // it): the list that was pressed has the mouse to itself until the button is released.
+    void moveHeld(QPoint at) {
+        QMouseEvent move(QEvent::MouseMove, at, viewport()->mapToGlobal(at), Qt::NoButton,
                          Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(grabber, &move);
+        QApplication::sendEvent(viewport(), &move);
     }
-    // Presses on the card, moves past the drag distance, then through `path` (screen
-    // points); `release` ends it there.
-    void drag(ui::PageCard* source, const std::vector<QPoint>& path,
-              std::optional<QPoint> release) {
-        const QPoint start = source->box().center();
-        QTest::mousePress(source, Qt::LeftButton, Qt::NoModifier, start);
-        moveHeld(source, source->mapToGlobal(start + QPoint(0, 12)));
+    // Presses on the card, moves past the drag distance, then through `path`; `release`
+    // ends it there.
+    void drag(int from, const std::vector<QPoint>& path, std::optional<QPoint> release) {
+        const QPoint start = box(from).center();
+        QTest::mousePress(viewport(), Qt::LeftButton, Qt::NoModifier, start);
+        moveHeld(start + QPoint(0, 12));
         for (const QPoint& p : path)
-            moveHeld(source, p);
-        if (release)
-            QTest::mouseRelease(source, Qt::LeftButton, Qt::NoModifier,
-                                source->mapFromGlobal(*release));
+            moveHeld(p);
+        if (release) QTest::mouseRelease(viewport(), Qt::LeftButton, Qt::NoModifier, *release);
     }
-    static QPoint centre(const ui::PageCard* card) {
-        return card->mapToGlobal(card->box().center());
+    QPoint centre(int i) const { return box(i).center(); }
+    QPoint onStage() const {
+        return viewport()->mapFromGlobal(view->mapToGlobal(QPoint(640, 400)));
     }
-    QPoint onStage() const { return view->mapToGlobal(QPoint(640, 400)); }
 };
 
 TEST_F(PageList, EachCardShowsItsPage) {
@@ -139,30 +184,27 @@ TEST_F(PageList, EachCardShowsItsPage) {
     store->loadProject({"twelve", ps});
 
     struct Row {
+        int card;
         const char* name;
         const char* sub;
         const char* num;
     };
     const Row rows[] = {
-        {"Cover", "A5 \u00B7 V", "01"}, {"Wide", "A4 \u00B7 H", "02"},
-        {"Tall", "A4 \u00B7 V", "03"},  {"No format", "A5 \u00B7 V", "04"},
-        {"Odd", "A5 \u00B7 V", "05"},   {"Two lines", "A5 \u00B7 V", "06"},
-        {"P12", "A5 \u00B7 V", "12"},
+        {0, "Cover", "A5 \u00B7 V", "01"}, {1, "Wide", "A4 \u00B7 H", "02"},
+        {2, "Tall", "A4 \u00B7 V", "03"},  {3, "No format", "A5 \u00B7 V", "04"},
+        {4, "Odd", "A5 \u00B7 V", "05"},   {5, "Two lines", "A5 \u00B7 V", "06"},
+        {11, "P12", "A5 \u00B7 V", "12"},
     };
-    const auto cs = cards();
-    ASSERT_EQ(cs.size(), 12u);
+    ASSERT_EQ(cardCount(), 12);
     for (const Row& r : rows) {
-        const auto it = std::find_if(cs.begin(), cs.end(), [&](const QWidget* c) {
-            return textOf(c, "name") == QString::fromUtf8(r.name);
-        });
-        ASSERT_NE(it, cs.end()) << r.name;
-        EXPECT_EQ(textOf(*it, "sub"), QString::fromUtf8(r.sub)) << r.name;
-        EXPECT_EQ(textOf(*it, "num"), r.num) << r.name;
-        EXPECT_EQ(textOf(*it, "grip"), QString::fromUtf8("\u22EE\u22EE")) << r.name;
-        const QWidget* thumb = testing::find(*it, "thumb");
-        ASSERT_TRUE(thumb) << r.name;
-        EXPECT_EQ(thumb->size(), QSize(60, 42)) << r.name;
-        EXPECT_TRUE(testing::find(*it, "info")->isAncestorOf(testing::find(*it, "name"))) << r.name;
+        EXPECT_EQ(nameOf(r.card), QString::fromUtf8(r.name)) << r.name;
+        EXPECT_EQ(shown(r.card, ui::PageListModel::SubRole), QString::fromUtf8(r.sub)) << r.name;
+        EXPECT_EQ(shown(r.card, ui::PageListModel::NumberRole), r.num) << r.name;
+        // A screen reader hears the name and the place, and the format as the description.
+        EXPECT_EQ(card(r.card)->text(QAccessible::Name),
+                  QString::fromUtf8(r.name) + ", page " + QString::number(r.card + 1))
+            << r.name;
+        EXPECT_EQ(card(r.card)->text(QAccessible::Description), QString::fromUtf8(r.sub)) << r.name;
     }
     EXPECT_EQ(view->findChild<QLabel*>("count")->text(), "12");
 
@@ -171,41 +213,113 @@ TEST_F(PageList, EachCardShowsItsPage) {
     wide.set("name", "Spread");
     wide.set("orientation", "portrait");
     store->updatePage(wide);
-    EXPECT_EQ(textOf(cards()[1], "name"), "Spread");
-    EXPECT_EQ(textOf(cards()[1], "sub"), QString::fromUtf8("A4 \u00B7 V"));
+    EXPECT_EQ(nameOf(1), "Spread");
+    EXPECT_EQ(shown(1, ui::PageListModel::SubRole), QString::fromUtf8("A4 \u00B7 V"));
+    EXPECT_EQ(card(1)->text(QAccessible::Name), "Spread, page 2");
+}
+
+TEST_F(PageList, TheCardsLookAsTheyShould) {
+    store->loadProject({"p", pages({"A", "B", "C", "D"})});
+    store->select("B");
+    QTest::qWait(200);  // borders ease to their colours
+    const QImage image = shot();
+    struct Look {
+        const char* name;
+        int card;
+        QColor ring;    // just above the box
+        QColor border;  // the box's top edge
+    };
+    const Look looks[] = {
+        {"selected", 1, ui::color(ui::Token::Accent2), ui::color(ui::Token::Ink)},
+        {"plain", 2, ui::color(ui::Token::Bg2), QColor()},
+    };
+    for (const Look& l : looks) {
+        const QRect b = box(l.card);
+        EXPECT_LT(distance(image.pixelColor(b.center().x(), b.top() - 2), l.ring), 12) << l.name;
+        if (l.border.isValid())
+            EXPECT_GT(borderPixels(image, b, l.border), b.width() / 2) << l.name;
+        else
+            EXPECT_EQ(borderPixels(image, b, ui::color(ui::Token::Ink)), 0) << l.name;
+        // The card's own panel, its thumbnail's cell inside.
+        const ui::CardParts parts =
+            ui::PageCard::parts(row(l.card), shown(l.card, ui::PageListModel::NumberRole));
+        EXPECT_EQ(parts.thumb.size(), QSize(60, 42));
+        EXPECT_LT(
+            distance(image.pixelColor(b.left() + 6, b.center().y()), ui::color(ui::Token::Panel)),
+            4)
+            << l.name;
+    }
+
+    // The keyboard's mark shows inside the border of the card it is on once the keyboard is
+    // used in the list, and not after a click.
+    const auto focusMark = [&](int i) {
+        const QImage now = shot();
+        const QRect inner = box(i).adjusted(3, 3, -3, -3);
+        return borderPixels(now, inner, ui::color(ui::Token::Ink3)) > 4;
+    };
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    ASSERT_TRUE(list()->hasFocus()) << "the editor opens with the keyboard in the list";
+    EXPECT_FALSE(focusMark(1)) << "no key pressed yet";
+    key(Qt::Key_Tab);
+    EXPECT_TRUE(focusMark(2));
+    EXPECT_FALSE(focusMark(1));
+    clickCard(3);
+    EXPECT_EQ(selectedName(), "D");
+    EXPECT_FALSE(focusMark(3));
+    EXPECT_TRUE(list()->hasFocus());
+    // Coming back by Tab from the next control shows it at once.
+    key(Qt::Key_Tab);
+    ASSERT_FALSE(list()->hasFocus());
+    key(Qt::Key_Backtab);
+    ASSERT_TRUE(list()->hasFocus());
+    EXPECT_TRUE(focusMark(3));
 }
 
 TEST_F(PageList, AClickSelectsThePageAndTheCardSaysSo) {
     store->loadProject({"p", pages({"A", "B", "C", "D"})});
-    EXPECT_EQ(marked("selected"), QStringList{"A"});
+    EXPECT_EQ(selectedCards(), QStringList{"A"});
 
-    click(cards()[2]);
+    clickCard(2);
     EXPECT_EQ(selectedName(), "C");
-    EXPECT_EQ(marked("selected"), QStringList{"C"});
+    EXPECT_EQ(selectedCards(), QStringList{"C"});
     EXPECT_EQ(view->findChild<QLabel*>("stage-position")->text(), "03 / 04");
 
     // Assistive technology: a list of options, each named by its page and telling whether
     // it is the selected one.
-    QAccessibleInterface* listAccess = QAccessible::queryAccessibleInterface(list());
-    ASSERT_TRUE(listAccess);
-    EXPECT_EQ(listAccess->role(), QAccessible::List);
-    const auto cs = cards();
+    ASSERT_TRUE(access());
+    EXPECT_EQ(access()->role(), QAccessible::List);
+    EXPECT_EQ(access()->text(QAccessible::Name), "Pages");
+    ASSERT_EQ(cardCount(), 4);
     for (int i = 0; i < 4; ++i) {
-        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(cs[i]);
+        QAccessibleInterface* a = card(i);
         ASSERT_TRUE(a);
         EXPECT_EQ(a->role(), QAccessible::ListItem);
-        EXPECT_TRUE(a->text(QAccessible::Name).startsWith(textOf(cs[i], "name")))
-            << a->text(QAccessible::Name).toStdString();
+        EXPECT_TRUE(a->text(QAccessible::Name).startsWith(nameOf(i)));
         EXPECT_TRUE(a->text(QAccessible::Name).contains(QString::number(i + 1)));
         EXPECT_TRUE(a->state().selectable);
         EXPECT_EQ(a->state().selected, i == 2) << i;
     }
 
+    // Its action selects a page as a click does.
+    QAccessibleActionInterface* action = card(1)->actionInterface();
+    ASSERT_TRUE(action);
+    ASSERT_FALSE(action->actionNames().isEmpty());
+    action->doAction(action->actionNames().front());
+    EXPECT_EQ(selectedName(), "B");
+    EXPECT_EQ(selectedCards(), QStringList{"B"});
+
     // A selection made elsewhere moves the mark too; a page no card shows leaves none.
     store->select(store->pages()[0].id());
-    EXPECT_EQ(marked("selected"), QStringList{"A"});
+    EXPECT_EQ(selectedCards(), QStringList{"A"});
     store->select("nowhere");
-    EXPECT_TRUE(marked("selected").isEmpty());
+    EXPECT_TRUE(selectedCards().isEmpty());
+    // A click in the gap between two cards selects nothing.
+    clickCard(3);
+    store->select("A");
+    QTest::mouseClick(viewport(), Qt::LeftButton, {},
+                      QPoint(box(1).center().x(), box(1).bottom() + 3));
+    EXPECT_EQ(selectedName(), "A");
 }
 
 TEST_F(PageList, DraggingACardOntoAnotherMovesItsPageThere) {
@@ -227,61 +341,51 @@ TEST_F(PageList, DraggingACardOntoAnotherMovesItsPageThere) {
     };
     for (const Case& c : cases) {
         store->loadProject({"p", pages({"A", "B", "C", "D"})});
-        const auto cs = cards();
-        ui::PageCard* source = cs[c.from];
-        click(source);
+        clickCard(c.from);
         const QString moved = selectedName();
         std::vector<QPoint> path;
         for (const int i : c.path)
-            path.push_back(i < 0 ? onStage() : centre(cs[i]));
-        drag(source, path, std::nullopt);
-        EXPECT_EQ(marked("drag-over"), c.markedDuring) << c.name;
-        QTest::mouseRelease(source, Qt::LeftButton, Qt::NoModifier,
-                            source->mapFromGlobal(path.back()));
+            path.push_back(i < 0 ? onStage() : centre(i));
+        drag(c.from, path, std::nullopt);
+        EXPECT_EQ(dropMarked(), c.markedDuring) << c.name;
+        QTest::mouseRelease(viewport(), Qt::LeftButton, Qt::NoModifier, path.back());
 
         EXPECT_EQ(storeNames(), c.order) << c.name;
         EXPECT_EQ(shownNames(), c.order) << c.name;
         EXPECT_EQ(selectedName(), moved) << c.name << ": the selection follows the page";
-        EXPECT_EQ(marked("selected"), QStringList{moved}) << c.name;
-        EXPECT_TRUE(marked("drag-over").isEmpty()) << c.name;
+        EXPECT_EQ(selectedCards(), QStringList{moved}) << c.name;
+        EXPECT_TRUE(dropMarked().isEmpty()) << c.name;
         QStringList numbers;
-        for (const QWidget* card : cards())
-            numbers << textOf(card, "num");
+        for (int i = 0; i < cardCount(); ++i)
+            numbers << shown(i, ui::PageListModel::NumberRole);
         EXPECT_EQ(numbers, (QStringList{"01", "02", "03", "04"})) << c.name;
     }
 }
 
 TEST_F(PageList, EscapeCallsADragOff) {
     store->loadProject({"p", pages({"A", "B", "C"})});
-    auto cs = cards();
-    click(cs[0]);
-    drag(cs[0], {centre(cs[2])}, std::nullopt);
-    EXPECT_EQ(marked("drag-over"), QStringList{"C"});
-    QTest::keyClick(cs[0], Qt::Key_Escape);
-    EXPECT_TRUE(marked("drag-over").isEmpty());
-    QTest::mouseRelease(cs[0], Qt::LeftButton, Qt::NoModifier, cs[0]->mapFromGlobal(centre(cs[2])));
+    clickCard(0);
+    drag(0, {centre(2)}, std::nullopt);
+    EXPECT_EQ(dropMarked(), QStringList{"C"});
+    QTest::keyClick(list(), Qt::Key_Escape);
+    EXPECT_TRUE(dropMarked().isEmpty());
+    QTest::mouseRelease(viewport(), Qt::LeftButton, Qt::NoModifier, centre(2));
     EXPECT_EQ(storeNames(), (QStringList{"A", "B", "C"}));
 }
 
 TEST_F(PageList, ADragNearTheBottomScrollsTheListAndMarksWhatComesUnder) {
-    std::vector<Page> ps;
-    for (int i = 0; i < 40; ++i)
-        ps.push_back(blankPage("P" + std::to_string(i + 1)));
-    store->loadProject({"long", ps});
+    store->loadProject({"long", numbered(40)});
     QScrollBar* bar = list()->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 0);
     ASSERT_EQ(bar->value(), 0);
-    const QWidget* viewport = list()->viewport();
-    const QPoint nearBottom =
-        viewport->mapToGlobal(QPoint(viewport->width() / 2, viewport->height() - 4));
-    ui::PageCard* second = cards()[1];
-    drag(second, {nearBottom}, std::nullopt);
+    const QPoint nearBottom(viewport()->width() / 2, viewport()->height() - 4);
+    drag(1, {nearBottom}, std::nullopt);
     QTest::qWait(300);
     const int scrolled = bar->value();
     EXPECT_GT(scrolled, 0);
-    ASSERT_EQ(marked("drag-over").size(), 1);
-    const QString target = marked("drag-over").front();
-    QTest::mouseRelease(second, Qt::LeftButton, Qt::NoModifier, second->mapFromGlobal(nearBottom));
+    ASSERT_EQ(dropMarked().size(), 1);
+    const QString target = dropMarked().front();
+    QTest::mouseRelease(viewport(), Qt::LeftButton, Qt::NoModifier, nearBottom);
 
     // The page landed on the card under the pointer when it was let go; the list stays
     // where it is although the selected page is far above.
@@ -293,61 +397,61 @@ TEST_F(PageList, ADragNearTheBottomScrollsTheListAndMarksWhatComesUnder) {
 }
 
 TEST_F(PageList, CardsAnswerTheKeyboard) {
-    std::vector<Page> ps;
-    for (int i = 0; i < 30; ++i)
-        ps.push_back(blankPage("P" + std::to_string(i + 1)));
-    store->loadProject({"long", ps});
+    store->loadProject({"long", numbered(30)});
     view->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
-    auto cs = cards();
 
-    // Space or Enter on a focused card selects it.
-    cs[2]->setFocus(Qt::TabFocusReason);
-    key(Qt::Key_Space);
-    EXPECT_EQ(selectedName(), "P3");
+    // Space or Enter on the card the keyboard is on selects it.
+    store->select("P3");
+    list()->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(focusedCard(), "P3");
     key(Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), cs[3]);
-    key(Qt::Key_Return);
+    EXPECT_EQ(focusedCard(), "P4");
+    EXPECT_EQ(selectedName(), "P3") << "moving the keyboard is not selecting";
+    key(Qt::Key_Space);
     EXPECT_EQ(selectedName(), "P4");
+    key(Qt::Key_Tab);
+    key(Qt::Key_Return);
+    EXPECT_EQ(selectedName(), "P5");
 
-    // The arrows move the selection; the focus and the view go with it.
-    for (int i = 0; i < 20; ++i)
+    // The arrows move the selection; the keyboard and the view go with it.
+    for (int i = 0; i < 19; ++i)
         key(Qt::Key_Down);
     EXPECT_EQ(selectedName(), "P24");
-    const auto* focused = qobject_cast<const ui::PageCard*>(QApplication::focusWidget());
-    ASSERT_TRUE(focused);
-    EXPECT_EQ(textOf(focused, "name"), "P24");
-    EXPECT_TRUE(inView(focused));
+    EXPECT_EQ(focusedCard(), "P24");
+    EXPECT_TRUE(inView(23));
     for (int i = 0; i < 23; ++i)
         key(Qt::Key_Up);
     EXPECT_EQ(selectedName(), "P1");
-    EXPECT_TRUE(inView(cs[0]));
+    EXPECT_TRUE(inView(0));
     EXPECT_EQ(list()->verticalScrollBar()->value(), 0);
 
-    // Delete on a focused card deletes the selected page; the focus stays in the list.
+    // Delete deletes the selected page; the keyboard stays in the list, on the next page.
     key(Qt::Key_Delete);
     settle();
     EXPECT_EQ(storeNames().front(), "P2");
     EXPECT_EQ(selectedName(), "P2");
-    EXPECT_TRUE(ui::hasClass(QApplication::focusWidget(), "page-card"));
-    EXPECT_EQ(textOf(QApplication::focusWidget(), "name"), "P2");
+    EXPECT_EQ(focusedCard(), "P2");
     key(Qt::Key_Backspace);
     settle();
     EXPECT_EQ(selectedName(), "P3");
 
     // Tab follows the order of the pages, also after they moved.
     store->reorder(0, 2);  // P3 P4 P5 ... becomes P4 P5 P3 ...
-    cs = cards();
-    cs[0]->setFocus(Qt::TabFocusReason);
+    store->select("P4");
     QStringList visited;
     for (int i = 0; i < 4; ++i) {
-        visited << textOf(QApplication::focusWidget(), "name");
+        visited << focusedCard();
         key(Qt::Key_Tab);
     }
     EXPECT_EQ(visited, (QStringList{"P4", "P5", "P3", "P6"}));
+    // Shift-Tab goes back.
+    key(Qt::Key_Backtab);
+    EXPECT_EQ(focusedCard(), "P6");
     // Past the last card comes the foot's "Add page".
     store->select(store->pages().back().id());
-    EXPECT_EQ(textOf(QApplication::focusWidget(), "name"), "P30");
+    EXPECT_EQ(focusedCard(), "P30");
+    EXPECT_TRUE(inView(cardCount() - 1));
     key(Qt::Key_Tab);
     const auto* add = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
     ASSERT_TRUE(add);
@@ -355,15 +459,9 @@ TEST_F(PageList, CardsAnswerTheKeyboard) {
 }
 
 TEST_F(PageList, OnlyTheChangedPageIsDrawnAgain) {
-    std::vector<Page> ps;
-    for (int i = 0; i < 8; ++i)
-        ps.push_back(blankPage("P" + std::to_string(i + 1), {{"templateId", "grid"}}));
-    store->loadProject({"p", ps});
+    store->loadProject({"p", numbered(8, {{"templateId", "grid"}})});
     showThumbnails();
 
-    PaintCounter counter;
-    for (ui::PageCard* c : cards())
-        counter.watch(testing::find(c, "thumb"));
     struct Step {
         const char* name;
         std::function<void()> act;
@@ -375,6 +473,7 @@ TEST_F(PageList, OnlyTheChangedPageIsDrawnAgain) {
         {"pages moved", [&] { store->reorder(2, 6); }, 0},
         {"a page added after the selected one", [&] { store->addPage("grid"); }, 1},
         {"the selected page deleted", [&] { store->deletePage(); }, 0},
+        {"undone", [&] { document->undo(); }, 0},
     };
     for (const Step& s : steps) {
         const int before = thumbnails().drawnCount();
@@ -383,29 +482,28 @@ TEST_F(PageList, OnlyTheChangedPageIsDrawnAgain) {
         EXPECT_EQ(thumbnails().drawnCount() - before, s.drawn) << s.name;
     }
 
-    // The slider step repainted its own card's picture and no other. The borders of the
-    // cards whose selection changed ease for 0.12 s and repaint their cards meanwhile.
+    // The slider step repainted its own card and no other. The borders of the cards whose
+    // selection changed ease for 0.12 s and repaint their cards meanwhile.
     QTest::qWait(300);
-    counter.paints.clear();
-    const std::string changed = *store->selected()->id();
+    showThumbnails();
+    PaintWatch watch(viewport());
+    const int changed = store->selIdx();
     store->setParam("spacing", 9);
     showThumbnails();
-    for (ui::PageCard* c : cards()) {
-        const int paints = counter.paints[testing::find(c, "thumb")];
-        if (c->page().id() == changed)
-            EXPECT_GE(paints, 1) << textOf(c, "name").toStdString();
-        else
-            EXPECT_EQ(paints, 0) << textOf(c, "name").toStdString();
+    EXPECT_TRUE(watch.painted.intersects(row(changed)));
+    for (int i = 0; i < cardCount(); ++i) {
+        if (i == changed) continue;
+        EXPECT_FALSE(watch.painted.intersects(box(i))) << nameOf(i).toStdString();
     }
 }
 
 TEST_F(PageList, AThumbnailShowsItsPageAndFollowsIt) {
     store->loadProject({"p", {blankPage("Dark", {{"bg", "#1A1A1A"}}), blankPage("Light")}});
     showThumbnails();
-    const auto centreOf = [&](int card) {
-        const QImage image = testing::find(cards()[card], "thumb")->grab().toImage();
-        return image.pixelColor(image.width() / 2, image.height() / 2);
+    const auto cell = [&](int i) {
+        return ui::PageCard::parts(row(i), shown(i, ui::PageListModel::NumberRole)).thumb;
     };
+    const auto centreOf = [&](int i) { return shot().pixelColor(cell(i).center()); };
     EXPECT_LT(centreOf(0).lightness(), 60);
     EXPECT_GT(centreOf(1).lightness(), 240);
 
@@ -415,38 +513,40 @@ TEST_F(PageList, AThumbnailShowsItsPageAndFollowsIt) {
     showThumbnails();
     EXPECT_GT(centreOf(0).lightness(), 240);
     // Beside the sheet, landscape or narrow, the cell's own background shows.
-    const QImage image = testing::find(cards()[0], "thumb")->grab().toImage();
-    EXPECT_EQ(image.pixelColor(4, image.height() / 2), ui::color(ui::Token::Bg2));
+    EXPECT_EQ(shot().pixelColor(cell(0).left() + 4, cell(0).center().y()),
+              ui::color(ui::Token::Bg2));
 }
 
 TEST_F(PageList, ALongProjectDrawsOnlyTheCardsInView) {
-    std::vector<Page> ps;
-    for (int i = 0; i < 200; ++i)
-        ps.push_back(blankPage("P" + std::to_string(i + 1), {{"bg", "#1A1A1A"}}));
+    store->loadProject({"short", numbered(20)});
+    settle();
+    const auto widgetsUnder = [&] { return list()->findChildren<QWidget*>().size(); };
+    const auto shortList = widgetsUnder();
     showThumbnails();
     const int before = thumbnails().drawnCount();
-    store->loadProject({"long", ps});
+    store->loadProject({"long", numbered(2000, {{"bg", "#1A1A1A"}})});
     showThumbnails();
+    // Memory follows what is on screen: no widget per page.
+    EXPECT_EQ(widgetsUnder(), shortList);
     int inViewCount = 0;
-    for (const ui::PageCard* c : cards())
-        if (c->visibleRegion().isEmpty() == false) ++inViewCount;
+    for (int i = 0; i < cardCount(); ++i)
+        inViewCount += viewport()->rect().intersects(row(i));
     EXPECT_GT(inViewCount, 3);
+    EXPECT_LT(inViewCount, 20);
     EXPECT_LE(thumbnails().drawnCount() - before, inViewCount);
 
     // Scrolled to the end, the last cards get their pictures.
     QScrollBar* bar = list()->verticalScrollBar();
     bar->setValue(bar->maximum());
     showThumbnails();
-    const QImage last = testing::find(cards().back(), "thumb")->grab().toImage();
-    EXPECT_LT(last.pixelColor(last.width() / 2, last.height() / 2).lightness(), 60)
-        << "the dark sheet";
-    EXPECT_EQ(textOf(cards().back(), "num"), "200");
+    const int last = cardCount() - 1;
+    ASSERT_TRUE(inView(last));
+    const QRect cell = ui::PageCard::parts(row(last), "2000").thumb;
+    EXPECT_LT(shot().pixelColor(cell.center()).lightness(), 60) << "the dark sheet";
+    EXPECT_EQ(shown(last, ui::PageListModel::NumberRole), "2000");
     EXPECT_LE(thumbnails().drawnCount() - before, 2 * inViewCount + 2);
-    // The cards out of view are made while the editor is idle; in the end every page has
-    // its card, in order.
-    for (int i = 0; i < 100 && cards().size() < ps.size(); ++i)
-        QApplication::processEvents();
     EXPECT_EQ(shownNames(), storeNames());
+    EXPECT_EQ(cardCount(), 2000);
 }
 
 TEST_F(PageList, PagesThatShareAnIdOrHaveNoneStillListAndMove) {
@@ -458,15 +558,14 @@ TEST_F(PageList, PagesThatShareAnIdOrHaveNoneStillListAndMove) {
     store->loadProject({"odd", {twinA, noId, twinB, numberId, blankPage("b")}});
     EXPECT_EQ(shownNames(), storeNames());
     // Both twins answer to the selected id.
-    EXPECT_EQ(marked("selected"), (QStringList{"Twin 1", "Twin 2"}));
+    EXPECT_EQ(selectedCards(), (QStringList{"Twin 1", "Twin 2"}));
 
     // A page without an id cannot be selected by it: the selection stays.
-    click(cards()[1]);
-    EXPECT_EQ(marked("selected"), (QStringList{"Twin 1", "Twin 2"}));
+    clickCard(1);
+    EXPECT_EQ(selectedCards(), (QStringList{"Twin 1", "Twin 2"}));
 
     // Moves and deletions keep every card on its page.
-    auto cs = cards();
-    drag(cs[2], {centre(cs[0])}, centre(cs[0]));
+    drag(2, {centre(0)}, centre(0));
     EXPECT_EQ(storeNames(), (QStringList{"Twin 2", "Twin 1", "No id", "Number id", "b"}));
     EXPECT_EQ(shownNames(), storeNames());
     store->reorder(4, 0);
@@ -474,8 +573,38 @@ TEST_F(PageList, PagesThatShareAnIdOrHaveNoneStillListAndMove) {
     store->select("b");
     store->deletePage();
     EXPECT_EQ(shownNames(), storeNames());
+    // Twins with pages of their own keep pictures of their own.
+    showThumbnails();
+    const int drawn = thumbnails().drawnCount();
+    showThumbnails();
+    EXPECT_EQ(thumbnails().drawnCount(), drawn);
     store->loadProject({"p", pages({"x"})});
     EXPECT_EQ(shownNames(), QStringList{"x"});
+}
+
+TEST(ThumbnailCache, KeepsItsPicturesWithinABoundOfMemory) {
+    ui::ThumbnailCache cache;
+    const Page sheet{{{"id", "s"}, {"templateId", "blank"}}};
+    // Far more cards than the bound holds, at twice the pixel ratio.
+    constexpr int kSlots = 2500;
+    for (int i = 0; i < kSlots; ++i) {
+        Page p = sheet;
+        p.set("bg", i % 2 ? "#1A1A1A" : "#FFFFFF");
+        cache.thumbnail(QStringLiteral("card/%1").arg(i), p, QSize(58, 40), 2);
+        if (i % 200 == 0) cache.waitForAll();
+    }
+    cache.waitForAll();
+    EXPECT_LE(cache.bytes(), ui::ThumbnailCache::kMaxBytes);
+    EXPECT_LT(cache.size(), kSlots);
+    // The pictures asked for last are kept: asking again draws nothing.
+    const int drawn = cache.drawnCount();
+    Page last = sheet;
+    last.set("bg", "#1A1A1A");
+    const QImage again =
+        cache.thumbnail(QStringLiteral("card/%1").arg(kSlots - 1), last, QSize(58, 40), 2);
+    EXPECT_FALSE(again.isNull());
+    cache.waitForAll();
+    EXPECT_EQ(cache.drawnCount(), drawn);
 }
 
 }  // namespace

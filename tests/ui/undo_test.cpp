@@ -8,7 +8,7 @@
 #include "project/document.hpp"
 #include "ui/button.hpp"
 #include "ui/canvas_markers.hpp"
-#include "ui/page_card.hpp"
+#include "ui/page_list.hpp"
 #include "ui/preview_canvas.hpp"
 #include "ui/segmented_control.hpp"
 #include "ui/slider_control.hpp"
@@ -16,6 +16,7 @@
 #include "ui/template_picker.hpp"
 #include "ui/toggle_control.hpp"
 
+#include <QAbstractItemView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -125,10 +126,10 @@ class Undo : public EditorTest {
             if (w->text() == text) return w;
         return nullptr;
     }
-    std::vector<ui::PageCard*> cards() const {
-        auto all = findShown<ui::PageCard>("page-card");
-        std::sort(all.begin(), all.end(), [](auto* a, auto* b) { return a->idx() < b->idx(); });
-        return all;
+    // The centre of a card in the page list's viewport.
+    QPoint cardCentre(int i) const {
+        auto* list = find<ui::PageList>("pages-list");
+        return list->visualRect(list->model()->index(i, 0)).center();
     }
     ui::HandleMarker* handle() const {
         QApplication::processEvents();
@@ -139,14 +140,14 @@ class Undo : public EditorTest {
         return markers.empty() ? nullptr : markers.front();
     }
 
-    // Presses on the card's box and moves, button held, to the centre of another card.
-    void dragCard(ui::PageCard* from, ui::PageCard* onto) {
-        const QPoint at = from->box().center();
-        QTest::mousePress(from, Qt::LeftButton, Qt::NoModifier, at);
-        QTest::mouseMove(from, at + QPoint(0, 12));
-        const QPoint target = from->mapFromGlobal(onto->mapToGlobal(onto->box().center()));
-        QTest::mouseMove(from, target);
-        QTest::mouseRelease(from, Qt::LeftButton, Qt::NoModifier, target);
+    // Presses on a card and moves, button held, to the centre of another card.
+    void dragCard(int from, int onto) {
+        QWidget* viewport = find<ui::PageList>("pages-list")->viewport();
+        const QPoint at = cardCentre(from);
+        QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseMove(viewport, at + QPoint(0, 12));
+        QTest::mouseMove(viewport, cardCentre(onto));
+        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, cardCentre(onto));
     }
     // Presses on a handle, moves `moves` times by `by` each, and lets go (or not).
     void dragHandle(ui::HandleMarker* h, int moves, QPoint by, bool release = true) {
@@ -200,7 +201,7 @@ TEST_F(Undo, EveryKindOfStepIsUndoneAndRedoneToTheExactStates) {
         {"Add page", "B", [&] { click(button("Add page")); }},
         {"Duplicate page", "B", [&] { press(Qt::Key_D, Qt::ControlModifier); }},
         {"Delete page", "C", [&] { press(Qt::Key_Delete); }},
-        {"Move page", "A", [&] { dragCard(cards()[0], cards()[2]); }},
+        {"Move page", "A", [&] { dragCard(0, 2); }},
         {"Change template", "A",
          [&] { click(named<ui::TemplateCard>("template-card", "Hexagonal")); }},
         {"Change Arrangement", "A", [&] { click(segment("Arrangement", "Staggered")); }},
@@ -223,7 +224,10 @@ TEST_F(Undo, EveryKindOfStepIsUndoneAndRedoneToTheExactStates) {
         {"Apply Sketch style", "D",
          [&] {
              click(named("tab", "Templates"));
-             click(find("tmpl-card"));
+             QWidget* styles = find("tmpl-list");
+             ASSERT_TRUE(styles);
+             auto* list = static_cast<QAbstractItemView*>(styles);
+             click(list->viewport(), list->visualRect(list->model()->index(0, 0)).center());
          }},
         {"Move vanishing point", "B",
          [&] {
