@@ -1,4 +1,5 @@
-// velmo export FILE.vlmo -o OUT.pdf | -o OUT.svg [--page N] | -o OUT.png [--page N] [--dpi D]
+// velmo export FILE.vlmo -o OUT.pdf [print choices] | -o OUT.svg [--page N]
+//              | -o OUT.png [--page N] [--dpi D]
 
 #include "engine/text.hpp"
 #include "host/cli_support.hpp"
@@ -34,11 +35,71 @@ double parseDpi(const std::string& text) {
     return dpi;
 }
 
-// The save flow with the output path in place of the dialog.
+const std::vector<std::string> kPrintOptions = {"--pages",     "--layout", "--sheet",  "--duplex",
+                                                "--signature", "--creep",  "--gutter", "--scale"};
+const std::vector<std::string> kPrintFlags = {"--crop-marks", "--no-paper-colour", "--faint-lines"};
+
+SheetLayout parseLayout(const std::string& text) {
+    if (text == "single") return SheetLayout::Single;
+    if (text == "fit") return SheetLayout::Fit;
+    if (text == "booklet") return SheetLayout::Booklet;
+    if (text == "2up") return SheetLayout::TwoUpCut;
+    throw UsageError{"--layout takes single, fit, booklet or 2up"};
+}
+
+// The print choices of the command line; throws UsageError for a malformed one. Nothing when
+// a saved correction is asked for and none is kept (reported).
+std::optional<PrintOptions> printOptions(const Options& o, std::size_t pageCount,
+                                         std::ostream& err) {
+    PrintOptions p;
+    if (const std::string* v = o.value("--pages")) {
+        std::string error;
+        p.pages = parsePageRange(*v, pageCount, &error);
+        if (!p.pages) throw UsageError{"--pages: " + error};
+    }
+    if (const std::string* v = o.value("--layout")) p.layout = parseLayout(*v);
+    if (const std::string* v = o.value("--sheet")) {
+        const PaperChoice sheet = parseSheetSize(*v);
+        p.sheet = SheetSize{sheet.format, sheet.width, sheet.height};
+    }
+    if (const std::string* v = o.value("--duplex")) {
+        if (*v != "short" && *v != "long") throw UsageError{"--duplex takes short or long"};
+        p.duplex = *v == "long" ? DuplexFlip::LongEdge : DuplexFlip::ShortEdge;
+    }
+    if (const std::string* v = o.value("--signature")) {
+        const double n =
+            parseNumber(*v, 0, 1000, "--signature takes a number of sheets, 0 to 1000");
+        if (n != std::floor(n)) throw UsageError{"--signature takes a whole number of sheets"};
+        p.signatureSheets = static_cast<int>(n);
+    }
+    if (const std::string* v = o.value("--creep"))
+        p.creepMm = parseNumber(*v, 0, 5, "--creep takes millimetres per sheet, 0 to 5");
+    if (const std::string* v = o.value("--gutter"))
+        p.gutterMm = parseNumber(*v, 0, 50, "--gutter takes millimetres, 0 to 50");
+    if (const std::string* v = o.value("--scale")) {
+        bool refused = false;
+        p.scalePercent = parseScale(*v, err, refused);
+        if (refused) return std::nullopt;
+    }
+    p.cropMarks = o.has("--crop-marks");
+    p.paperColour = !o.has("--no-paper-colour");
+    p.faintLines = o.has("--faint-lines");
+    const bool booklet = p.layout == SheetLayout::Booklet;
+    if (!booklet && (o.value("--duplex") || o.value("--signature") || o.value("--creep")))
+        throw UsageError{"--duplex, --signature and --creep apply to --layout booklet"};
+    return p;
+}
+
+std::string percent(double scale) {
+    return formatNumber(std::round(scale * 1000) / 10) + " %";
+}
+
 }  // namespace
 
-int cmdExport(const CommandArgs& args, std::ostream&, std::ostream& err) {
-    const Options o = parseOptions(args, {"-o", "--page", "--dpi"}, {});
+int cmdExport(const CommandArgs& args, std::ostream& out, std::ostream& err) {
+    std::vector<std::string> withValue = {"-o", "--page", "--dpi"};
+    withValue.insert(withValue.end(), kPrintOptions.begin(), kPrintOptions.end());
+    const Options o = parseOptions(args, withValue, kPrintFlags);
     if (o.positional.size() != 1) throw UsageError{"export takes one project file"};
     const std::string* outPath = o.value("-o");
     if (!outPath) throw UsageError{"export needs -o OUT.pdf, OUT.svg or OUT.png"};
@@ -48,6 +109,12 @@ int cmdExport(const CommandArgs& args, std::ostream&, std::ostream& err) {
     const std::string* pageOption = o.value("--page");
     if (ext == "pdf" && pageOption) throw UsageError{"--page applies to .svg and .png output"};
     if (ext != "png" && o.value("--dpi")) throw UsageError{"--dpi applies to .png output"};
+    if (ext != "pdf") {
+        for (const auto& option : kPrintOptions)
+            if (o.value(option)) throw UsageError{option + " applies to .pdf output"};
+        for (const auto& flag : kPrintFlags)
+            if (o.has(flag)) throw UsageError{flag + " applies to .pdf output"};
+    }
     const int pageNumber = pageOption ? parsePageNumber(*pageOption) : 1;
     const double dpi = o.value("--dpi") ? parseDpi(*o.value("--dpi")) : kDefaultDpi;
 
@@ -56,7 +123,17 @@ int cmdExport(const CommandArgs& args, std::ostream&, std::ostream& err) {
     if (!project) return kExitRefused;
 
     if (ext == "pdf") {
-        PdfOutput document = pdfDocument(project->pages);
+        const auto chosen = printOptions(o, project->pages.size(), err);
+        if (!chosen) return kExitRefused;
+        const PrintOptions& options = *chosen;
+        if (!options.plain()) {
+            // Said before the document is built, as the print dialog says it.
+            const Imposition imposition = imposeProject(project->pages, options);
+            if (!imposition.error.empty()) return refuse(err, path, imposition.error);
+            if (imposition.scale < 1)
+                out << "Pages print at " << percent(imposition.scale) << " to fit the sheet.\n";
+        }
+        PdfOutput document = pdfDocument(project->pages, options, pdfInfoFor(project->filename));
         if (!document.bytes) return refuse(err, path, document.error);
         return writeOutput(*outPath, *document.bytes, err) ? kExitOk : kExitRefused;
     }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <random>
+#include <string_view>
 
 namespace velmo {
 
@@ -44,9 +45,27 @@ std::string Page::name() const {
     return v && v->is_string() ? v->get<std::string>() : std::string();
 }
 
-std::string Page::format() const {
+PaperSize Page::paperSize() const {
     const Json* v = member(*data_, "format");
-    return v && v->is_string() && *v == "a4" ? "a4" : "a5";
+    if (v && v->is_string()) {
+        const auto& id = v->get_ref<const std::string&>();
+        if (const PageFormat* f = findPageFormat(id)) return {id, f->width, f->height};
+        if (id == kCustomFormat) {
+            const auto length = [&](const char* key) -> std::optional<double> {
+                const Json* n = member(*data_, key);
+                if (!n || !n->is_number()) return std::nullopt;
+                return customLength(n->get<double>());
+            };
+            const auto w = length("width"), h = length("height");
+            if (w && h) return {id, *w, *h};
+        }
+    }
+    const PageFormat& a5 = *findPageFormat("a5");
+    return {std::string(a5.id), a5.width, a5.height};
+}
+
+std::string Page::format() const {
+    return paperSize().format;
 }
 
 bool Page::landscape() const {
@@ -85,12 +104,18 @@ void Page::set(const std::string& key, Json value) {
 }
 
 PageSize pageSize(const Page& page) {
-    const PageFormat& f = page.format() == "a4" ? pageFormats[1] : pageFormats[0];
-    return page.landscape() ? PageSize{f.height, f.width} : PageSize{f.width, f.height};
+    const PaperSize p = page.paperSize();
+    return page.landscape() ? PageSize{p.height, p.width} : PageSize{p.width, p.height};
 }
 
-const PdfFormat& pdfFormat(const Page& page) {
-    return page.format() == "a4" ? kPdfA4 : kPdfA5;
+double pdfPoints(double mm) {
+    return std::round(mm * kPointsPerMm * 100) / 100;
+}
+
+PdfFormat pdfFormat(const Page& page) {
+    const PaperSize p = page.paperSize();
+    const PageFormat* named = findPageFormat(p.format);
+    return {named ? named->id : kCustomFormat, pdfPoints(p.width), pdfPoints(p.height)};
 }
 
 PageSize pdfPageSize(const Page& page) {
@@ -98,6 +123,39 @@ PageSize pdfPageSize(const Page& page) {
     const PdfFormat& f = pdfFormat(page);
     const double w = f.widthPt / kPointsPerMm, h = f.heightPt / kPointsPerMm;
     return page.landscape() ? PageSize{h, w} : PageSize{w, h};
+}
+
+std::string sizeName(const Page& page) {
+    const PaperSize p = page.paperSize();
+    if (const PageFormat* f = findPageFormat(p.format)) return std::string(f->label);
+    return sizeText(p.width, p.height);
+}
+
+Page withPaperSize(const Page& page, const std::string& format, double width, double height) {
+    // The size's members stand where `format` stood, so that the file reads in its order.
+    Json size = Json::object();
+    size["format"] = format;
+    if (format == kCustomFormat) {
+        size["width"] = customLength(width).value_or(kMinCustomMm);
+        size["height"] = customLength(height).value_or(kMinCustomMm);
+    }
+    Json data = Json::object();
+    bool placed = false;
+    if (page.data().is_object()) {
+        for (const auto& [key, value] : page.data().items()) {
+            if (key == "format") {
+                for (const auto& [k, v] : size.items())
+                    data[k] = v;
+                placed = true;
+            } else if (key != "width" && key != "height") {
+                data[key] = value;
+            }
+        }
+    }
+    if (!placed)
+        for (const auto& [k, v] : size.items())
+            data[k] = v;
+    return Page(std::move(data));
 }
 
 std::string newId() {

@@ -38,7 +38,7 @@ UserTemplate makeUserTemplate(const std::string& name, const Page& page) {
     };
     copy("templateId");
     t.data["params"] = page.params();
-    for (const char* key : {"color", "bg", "weight", "format", "orientation"})
+    for (const char* key : {"color", "bg", "weight", "format", "width", "height", "orientation"})
         copy(key);
     return t;
 }
