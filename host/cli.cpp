@@ -23,10 +23,12 @@ constexpr const char* kVersion = "Velmo Studio 1.0.0";
 constexpr const char* kHelp = R"(Velmo Studio: printable drawing and writing notebooks.
 
 Usage:
-  velmo new --preset ID [--name NAME] [--size SIZE] [--orientation O] -o OUT.vlmo
+  velmo new --preset ID [--name NAME] [--size SIZE | --device D] [--orientation O]
+            -o OUT.vlmo
       Write a new project: ID is "blank" or a notebook preset id. SIZE is a4, a5
       (the default), a6, b5, letter, halfletter or WIDTHxHEIGHT in millimetres
-      (50 to 1000); O is portrait (the default) or landscape.
+      (50 to 1000); D makes the pages the size of a tablet's screen (see devices);
+      O is portrait (the default) or landscape.
   velmo export FILE.vlmo -o OUT.pdf [print choices]
       Write the whole project as a PDF, one PDF page per page, or as printed:
         --pages 1-8,12      these pages, in this order
@@ -51,6 +53,16 @@ Usage:
       weights, to print at 100 % and measure (A4 unless SIZE says otherwise).
   velmo scale-check --measured MM [--printer NAME]
       Keep the correction for what the 100 mm line measured on that printer.
+  velmo export FILE.vlmo --device D -o FOLDER/ [--pages 1-8,12]
+  velmo export FILE.vlmo --device D -o PAGE.png [--page N]
+  velmo export FILE.vlmo --device D -o OUT.pdf [--pages 1-8,12]
+      Pages for a tablet: each page laid out for the screen, one PNG a page at
+      exactly its pixels (named "03 Dots.png"), lines and dots on whole pixels
+      (--no-snap draws them where they fall), greys in 16 levels with --levels 16;
+      or one PDF the size of the screen. D is a short name of velmo devices or
+      WIDTHxHEIGHT@PPI.
+  velmo devices
+      List the tablets: short name, pixels, density, size and name.
   velmo export FILE.vlmo -o OUT.svg [--page N]
   velmo export FILE.vlmo -o OUT.png [--page N] [--dpi D]
       Write one page (counted from 1, the first by default) as an SVG document, or
@@ -88,7 +100,7 @@ const std::map<std::string, Command>& commands() {
         {"export", cli::cmdExport},          {"new", cli::cmdNew},
         {"primitives", cli::cmdPrimitives},  {"autosave", cli::cmdAutosave},
         {"styles", cli::cmdStyles},          {"thumbnail", cli::cmdThumbnail},
-        {"scale-check", cli::cmdScaleCheck},
+        {"scale-check", cli::cmdScaleCheck}, {"devices", cli::cmdDevices},
     };
     return table;
 }
@@ -97,9 +109,9 @@ const std::map<std::string, Command>& commands() {
 // first word that is neither an option nor an option's value, else the command.
 std::string subjectOf(const std::vector<std::string>& args) {
     static const std::set<std::string> withValue = {
-        "-o",      "--page",     "--dpi",    "--preset", "--name",      "--size",  "--orientation",
-        "--pages", "--layout",   "--sheet",  "--duplex", "--signature", "--creep", "--gutter",
-        "--scale", "--measured", "--printer"};
+        "-o",      "--page",     "--dpi",     "--preset", "--name",      "--size",  "--orientation",
+        "--pages", "--layout",   "--sheet",   "--duplex", "--signature", "--creep", "--gutter",
+        "--scale", "--measured", "--printer", "--device", "--levels"};
     const std::size_t from = args[0] == "styles" ? 2 : 1;  // after the styles action
     for (std::size_t i = from; i < args.size(); ++i) {
         if (withValue.contains(args[i]))

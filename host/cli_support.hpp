@@ -79,6 +79,11 @@ int cmdAutosave(const CommandArgs& args, std::ostream& out, std::ostream& err);
 int cmdStyles(const CommandArgs& args, std::ostream& out, std::ostream& err);
 int cmdThumbnail(const CommandArgs& args, std::ostream& out, std::ostream& err);
 int cmdScaleCheck(const CommandArgs& args, std::ostream& out, std::ostream& err);
+int cmdDevices(const CommandArgs& args, std::ostream& out, std::ostream& err);
+
+// A tablet's screen as typed: a profile's short name, or WIDTHxHEIGHT@PPI; throws UsageError
+// otherwise.
+DeviceScreen parseDevice(const std::string& text);
 
 // A printer scale correction as typed: a percentage, or "saved" / "saved:PRINTER" for the
 // correction the scale check kept. Throws UsageError for a malformed one; when none is kept,

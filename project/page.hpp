@@ -1,6 +1,7 @@
 #pragma once
 // A page of a project: a value that names a template and carries its settings.
 
+#include "engine/device_profiles.hpp"
 #include "engine/json.hpp"
 #include "engine/page_formats.hpp"
 #include "engine/primitive.hpp"
@@ -22,9 +23,9 @@ inline constexpr double kDefaultWeight = 0.2;
 
 // The paper a page is drawn on, read from its members: `format` names a size of
 // pageFormats, or is "custom" with the size in `width` and `height` (millimetres, portrait,
-// within 50 to 1000 and to hundredths: see customLength). Anything else, and a custom size
-// without two numbers, reads as A5, as readers that know only A5 and A4 read the sizes they
-// do not know.
+// within 50 to 1000 and to hundredths: see customLength), which for a tablet's page (see
+// pageDevice) is the screen's size exactly. Anything else, and a custom size without two
+// numbers, reads as A5, as readers that know only A5 and A4 read the sizes they do not know.
 struct PaperSize {
     std::string format;
     double width = 0, height = 0;  // portrait
@@ -96,17 +97,41 @@ PageSize pageSize(const Page& page);
 // The size of the page's sheet in an exported PDF (419.53 x 595.28 pt for A5), in mm.
 PageSize pdfPageSize(const Page& page);
 
-// The page's size as the editor names it: "A5", "Half Letter", or for a custom size "180 × 240 mm" (portrait; the orientation is named apart).
+// A tablet's screen, portrait.
+struct DeviceScreen {
+    std::string id;    // a profile's short name, or "custom"
+    std::string name;  // "reMarkable 2", or "Custom device"
+    int widthPx = 0, heightPx = 0;
+    double ppi = 0;
+    bool operator==(const DeviceScreen&) const = default;
+};
+
+// The screen of a profile of the table; nothing for any other id.
+std::optional<DeviceScreen> deviceScreen(std::string_view id);
+// A screen typed in; nothing outside 100 to 8000 pixels a side or 50 to 1200 ppi.
+std::optional<DeviceScreen> customDeviceScreen(int widthPx, int heightPx, double ppi);
+
+// The screen a page was made for: a custom size with `device` naming a profile, or "custom"
+// with `ppi` (its pixels then follow from its millimetres at that density). Nothing for any
+// other page. Such a page is the screen's size exactly (see Page::paperSize).
+std::optional<DeviceScreen> pageDevice(const Page& page);
+
+// The page's size as the editor names it: "A5", "Half Letter", a tablet's name, or for a
+// custom size "180 × 240 mm" (portrait; the orientation is named apart).
 std::string sizeName(const Page& page);
 
 // The members that hold a page's size, which go together wherever a page's size is copied.
-inline constexpr const char* kSizeMembers[] = {"format", "width", "height"};
+inline constexpr const char* kSizeMembers[] = {"format", "width", "height", "device", "ppi"};
 
 // A copy of the page on paper of `format` (an id of pageFormats, or "custom" with the
 // portrait size in millimetres). A custom size is kept as customLength makes it; a named
-// size drops the members of a custom one.
+// size drops the members of a custom one, and any size a tablet's.
 Page withPaperSize(const Page& page, const std::string& format, double width = 0,
                    double height = 0);
+
+// A copy of the page the size of the screen, kept as a custom size and the screen's name
+// (for a typed-in screen, "custom" and its density).
+Page withDeviceSize(const Page& page, const DeviceScreen& screen);
 
 // Eight random characters of "0"-"9" and "a"-"z".
 std::string newId();

@@ -346,6 +346,71 @@ TEST(Export, ABookletOfMixedSizesIsRefusedAndPrintChoicesOnlyApplyToPdf) {
     EXPECT_FALSE(std::filesystem::exists(dir / "u.pdf"));
 }
 
+TEST(Export, ForATabletEveryPageIsAFileOfTheScreensPixels) {
+    TempDir dir;
+    const auto listed = velmo({"devices"});
+    ASSERT_EQ(listed.status, 0);
+    EXPECT_NE(
+        listed.out.find("remarkable2\t1404x1872\t226 ppi\t157.79 x 210.39 mm\treMarkable 2\n"),
+        std::string::npos)
+        << listed.out;
+    EXPECT_EQ(std::count(listed.out.begin(), listed.out.end(), '\n'), 11);
+
+    const std::string project = dir / "tablet.vlmo";
+    ASSERT_EQ(velmo({"new", "--preset", "manga", "--device", "remarkable2", "-o", project}).status,
+              0);
+    const auto read = projectFromJson(readFile(project));
+    ASSERT_TRUE(read.project);
+    const std::size_t count = read.project->pages.size();
+    const std::string folder = dir / "out/";
+    const auto exported = velmo({"export", project, "--device", "remarkable2", "-o", folder});
+    ASSERT_EQ(exported.status, 0) << exported.err;
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        files.push_back(entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+    ASSERT_EQ(files.size(), count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string number = (i + 1 < 10 ? "0" : "") + std::to_string(i + 1);
+        EXPECT_EQ(files[i], number + " " + read.project->pages[i].name() + ".png");
+        const QImage image = readImage(folder + files[i]);
+        EXPECT_EQ(image.size(), QSize(1404, 1872)) << files[i];
+    }
+
+    // One page, turned for a landscape page; and one PDF the size of the screen.
+    writeFile(dir / "wide.vlmo", R"({"pages":[{"templateId":"grid"},
+        {"templateId":"dots","orientation":"landscape"}]})");
+    ASSERT_EQ(velmo({"export", dir / "wide.vlmo", "--device", "kindle-scribe", "-o", dir / "p.png",
+                     "--page", "2"})
+                  .status,
+              0);
+    EXPECT_EQ(readImage(dir / "p.png").size(), QSize(2480, 1860));
+    ASSERT_EQ(velmo({"export", dir / "wide.vlmo", "--device", "1000x1500@200", "-o", dir / "p.png"})
+                  .status,
+              0);
+    EXPECT_EQ(readImage(dir / "p.png").size(), QSize(1000, 1500));
+    ASSERT_EQ(velmo({"export", dir / "wide.vlmo", "--device", "kindle-scribe", "-o", dir / "t.pdf"})
+                  .status,
+              0);
+    const auto info = tool("pdfinfo", {"-f", "1", "-l", "2", dir / "t.pdf"});
+    // 1860 x 2480 pixels at 300 ppi: 446.4 x 595.2 points.
+    EXPECT_NE(info.out.find("Page    1 size:  446.4 x 595.2 pts"), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("Page    2 size:  595.2 x 446.4 pts"), std::string::npos) << info.out;
+
+    for (const std::vector<std::string>& usage :
+         {std::vector<std::string>{"--device", "remarkable3"},
+          {"--device", "10x10@200"},
+          {"--device", "remarkable2", "--layout", "booklet"},
+          {"--device", "remarkable2", "--dpi", "300"},
+          {"--levels", "16"},
+          {"--device", "remarkable2", "--levels", "8"}}) {
+        std::vector<std::string> args = {"export", project, "-o", dir / "u.png"};
+        args.insert(args.end(), usage.begin(), usage.end());
+        EXPECT_EQ(velmo(args).status, 2) << usage.back();
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "u.png"));
+}
+
 TEST(Export, PngResolutionAndPageChoice) {
     TempDir dir;
     const std::string project = std::string(VELMO_FIXTURES) + "/three-formats.vlmo";

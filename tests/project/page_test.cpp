@@ -1,4 +1,5 @@
 #include "project/page.hpp"
+#include "project/document.hpp"
 #include "project/project.hpp"
 
 #include <gtest/gtest.h>
@@ -184,6 +185,47 @@ TEST(Page, ANewPaperSizeKeepsTheMembersInPlaceAndDropsAStaleCustomSize) {
     EXPECT_FALSE(letter.has("height"));
     EXPECT_EQ(letter.format(), "letter");
     EXPECT_EQ(withPaperSize(pageOf("{}"), "b5").data(), Json({{"format", "b5"}}));
+}
+
+TEST(Page, ATabletPageIsACustomSizeThatNamesItsScreen) {
+    const DeviceScreen screen = *deviceScreen("remarkable2");
+    EXPECT_EQ(screen, (DeviceScreen{"remarkable2", "reMarkable 2", 1404, 1872, 226}));
+    const Page page = withDeviceSize(*makePage("grid"), screen);
+    std::vector<std::string> keys;
+    for (const auto& [k, v] : page.data().items())
+        keys.push_back(k);
+    EXPECT_EQ(keys, (std::vector<std::string>{"id", "templateId", "name", "format", "width",
+                                              "height", "device", "orientation", "color", "bg",
+                                              "weight", "params"}));
+    // 1404 / 226 in and 1872 / 226 in, to hundredths of a millimetre.
+    EXPECT_EQ(page.data().at("width"), 157.79);
+    EXPECT_EQ(page.data().at("height"), 210.39);
+    EXPECT_EQ(pageDevice(page), screen);
+    EXPECT_EQ(sizeName(page), "reMarkable 2");
+    // Drawn at the screen's size exactly.
+    EXPECT_EQ(pageSize(page), (PageSize{1404 / 226.0 * 25.4, 1872 / 226.0 * 25.4}));
+
+    // Through the file and back.
+    const auto read = projectFromJson(projectToJson("Tablet", {page}));
+    ASSERT_TRUE(read.project);
+    EXPECT_EQ(pageDevice(read.project->pages[0]), screen);
+
+    // A screen typed in keeps its density; its pixels come back whole from the millimetres.
+    const DeviceScreen typed = *customDeviceScreen(1000, 1500, 200);
+    const Page custom = withDeviceSize(*makePage("dots"), typed);
+    EXPECT_EQ(custom.data().at("device"), "custom");
+    EXPECT_EQ(custom.data().at("ppi"), 200);
+    EXPECT_EQ(pageDevice(custom), typed);
+    EXPECT_EQ(sizeName(custom), "Custom device");
+
+    // Another size forgets the screen; a screen this version does not know is a custom size.
+    EXPECT_EQ(pageDevice(withPaperSize(page, "a4")), std::nullopt);
+    EXPECT_FALSE(withPaperSize(custom, "custom", 100, 100).has("ppi"));
+    Page unknown = page;
+    unknown.set("device", "spiral-tablet");
+    EXPECT_EQ(pageDevice(unknown), std::nullopt);
+    EXPECT_EQ(sizeName(unknown), "157.79 \u00D7 210.39 mm");
+    EXPECT_EQ(pageSize(unknown), (PageSize{157.79, 210.39}));
 }
 
 TEST(Page, SetReplacesInPlaceOrAppends) {
