@@ -23,10 +23,13 @@ test: build
 bench: configure
 	@cmake --build $(BUILD) --target velmo_bench velmo_autosave_bench velmo_render_bench \
 		velmo_startup_bench velmo_history_bench velmo_ui_bench velmo_canvas_bench \
-		velmo_editor_bench
+		velmo_editor_bench velmo_print_bench velmo_device_bench
 	./$(BUILD)/bin/velmo_bench
 	./$(BUILD)/bin/velmo_autosave_bench
 	./$(BUILD)/bin/velmo_history_bench
+	./$(BUILD)/bin/velmo_print_bench
+	QT_QPA_PLATFORM=offscreen ./$(BUILD)/bin/velmo_device_bench plain
+	QT_QPA_PLATFORM=offscreen ./$(BUILD)/bin/velmo_device_bench device
 	QT_QPA_PLATFORM=offscreen ./$(BUILD)/bin/velmo_render_bench
 	QT_QPA_PLATFORM=offscreen ./$(BUILD)/bin/velmo_startup_bench 10
 	QT_QPA_PLATFORM=offscreen ./$(BUILD)/bin/velmo_ui_bench

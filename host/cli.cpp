@@ -2,8 +2,8 @@
 
 #include "host/cli_support.hpp"
 
-#include <filesystem>
 #include <QtGlobal>
+#include <filesystem>
 
 #include <map>
 #include <new>
@@ -23,10 +23,46 @@ constexpr const char* kVersion = "Velmo Studio 1.0.0";
 constexpr const char* kHelp = R"(Velmo Studio: printable drawing and writing notebooks.
 
 Usage:
-  velmo new --preset ID [--name NAME] -o OUT.vlmo
-      Write a new project: ID is "blank" or a notebook preset id.
-  velmo export FILE.vlmo -o OUT.pdf
-      Write the whole project as a PDF, one PDF page per page.
+  velmo new --preset ID [--name NAME] [--size SIZE | --device D] [--orientation O]
+            -o OUT.vlmo
+      Write a new project: ID is "blank" or a notebook preset id. SIZE is a4, a5
+      (the default), a6, b5, letter, halfletter or WIDTHxHEIGHT in millimetres
+      (50 to 1000); D makes the pages the size of a tablet's screen (see devices);
+      O is portrait (the default) or landscape.
+  velmo export FILE.vlmo -o OUT.pdf [print choices]
+      Write the whole project as a PDF, one PDF page per page, or as printed:
+        --pages 1-8,12      these pages, in this order
+        --layout L          single (one page per sheet at 100 %, the default),
+                            fit (one page per sheet, scaled to fill it),
+                            booklet (folded, two pages a side), 2up (two pages
+                            side by side in reading order, with cut marks)
+        --sheet SIZE        the paper: a size as for new, a3 or tabloid; by
+                            default a page's own size, or for two pages a
+                            sheet the smallest size that holds them
+        --duplex short|long the edge the printer turns a booklet's sheets over
+        --signature N       a booklet in signatures of N sheets (0: one)
+        --creep MM          pages move towards the fold by MM per sheet
+        --gutter MM         drawings move MM away from the spine
+        --crop-marks        marks where to cut each page
+        --no-paper-colour   leave the paper white
+        --faint-lines       faint lines as on screen (full strength otherwise)
+        --scale P           the printer's scale correction in percent, or saved
+                            (saved:PRINTER) for the one the scale check kept
+  velmo scale-check -o CHECK.pdf [--sheet SIZE] [--scale P]
+      Write a sheet with 100 mm and 4 in rulers, a 50 mm square and line
+      weights, to print at 100 % and measure (A4 unless SIZE says otherwise).
+  velmo scale-check --measured MM [--printer NAME]
+      Keep the correction for what the 100 mm line measured on that printer.
+  velmo export FILE.vlmo --device D -o FOLDER/ [--pages 1-8,12]
+  velmo export FILE.vlmo --device D -o PAGE.png [--page N]
+  velmo export FILE.vlmo --device D -o OUT.pdf [--pages 1-8,12]
+      Pages for a tablet: each page laid out for the screen, one PNG a page at
+      exactly its pixels (named "03 Dots.png"), lines and dots on whole pixels
+      (--no-snap draws them where they fall), greys in 16 levels with --levels 16;
+      or one PDF the size of the screen. D is a short name of velmo devices or
+      WIDTHxHEIGHT@PPI.
+  velmo devices
+      List the tablets: short name, pixels, density, size and name.
   velmo export FILE.vlmo -o OUT.svg [--page N]
   velmo export FILE.vlmo -o OUT.png [--page N] [--dpi D]
       Write one page (counted from 1, the first by default) as an SVG document, or
@@ -64,9 +100,10 @@ using Command = int (*)(const cli::CommandArgs&, std::ostream&, std::ostream&);
 
 const std::map<std::string, Command>& commands() {
     static const std::map<std::string, Command> table = {
-        {"export", cli::cmdExport},         {"new", cli::cmdNew},
-        {"primitives", cli::cmdPrimitives}, {"autosave", cli::cmdAutosave},
-        {"styles", cli::cmdStyles},         {"thumbnail", cli::cmdThumbnail},
+        {"export", cli::cmdExport},          {"new", cli::cmdNew},
+        {"primitives", cli::cmdPrimitives},  {"autosave", cli::cmdAutosave},
+        {"styles", cli::cmdStyles},          {"thumbnail", cli::cmdThumbnail},
+        {"scale-check", cli::cmdScaleCheck}, {"devices", cli::cmdDevices},
     };
     return table;
 }
@@ -74,7 +111,10 @@ const std::map<std::string, Command>& commands() {
 // What a refusal that does not come from the input names: the file the command reads, its
 // first word that is neither an option nor an option's value, else the command.
 std::string subjectOf(const std::vector<std::string>& args) {
-    static const std::set<std::string> withValue = {"-o", "--page", "--dpi", "--preset", "--name"};
+    static const std::set<std::string> withValue = {
+        "-o",      "--page",     "--dpi",     "--preset", "--name",      "--size",  "--orientation",
+        "--pages", "--layout",   "--sheet",   "--duplex", "--signature", "--creep", "--gutter",
+        "--scale", "--measured", "--printer", "--device", "--levels"};
     const std::size_t from = args[0] == "styles" ? 2 : 1;  // after the styles action
     for (std::size_t i = from; i < args.size(); ++i) {
         if (withValue.contains(args[i]))

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <ostream>
+#include <span>
 
 namespace velmo::cli {
 
@@ -48,6 +49,53 @@ int parsePageNumber(const std::string& text) {
     if (ec != std::errc() || ptr != text.data() + text.size() || n < 1)
         throw UsageError{"--page takes a page number from 1"};
     return n;
+}
+
+double parseNumber(const std::string& text, double min, double max, const std::string& what) {
+    double v = 0;
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || ptr != text.data() + text.size() || !(v >= min && v <= max))
+        throw UsageError{what};
+    return v;
+}
+
+namespace {
+
+// WIDTHxHEIGHT in millimetres, each within the custom sizes' bounds.
+std::optional<PaperChoice> customSize(const std::string& text) {
+    const auto x = text.find_first_of("xX");
+    if (x == std::string::npos) return std::nullopt;
+    double w = 0, h = 0;
+    const char* end = text.data() + text.size();
+    const auto a = std::from_chars(text.data(), text.data() + x, w);
+    const auto b = std::from_chars(text.data() + x + 1, end, h);
+    if (a.ec != std::errc() || a.ptr != text.data() + x || b.ec != std::errc() || b.ptr != end)
+        return std::nullopt;
+    if (!(w >= kMinCustomMm && w <= kMaxCustomMm && h >= kMinCustomMm && h <= kMaxCustomMm))
+        return std::nullopt;
+    return PaperChoice{std::string(kCustomFormat), *customLength(w), *customLength(h)};
+}
+
+PaperChoice paperChoice(const std::string& text, const std::string& option,
+                        std::span<const PageFormat> table) {
+    for (const PageFormat& f : table)
+        if (f.id == text) return {std::string(f.id), f.width, f.height};
+    if (auto custom = customSize(text)) return *custom;
+    std::string ids;
+    for (const PageFormat& f : table)
+        ids += std::string(f.id) + ", ";
+    throw UsageError{option + " takes one of " + ids +
+                     "or WIDTHxHEIGHT in millimetres (50 to 1000)"};
+}
+
+}  // namespace
+
+PaperChoice parsePageSize(const std::string& text) {
+    return paperChoice(text, "--size", pageFormats);
+}
+
+PaperChoice parseSheetSize(const std::string& text) {
+    return paperChoice(text, "--sheet", sheetFormats);
 }
 
 namespace {

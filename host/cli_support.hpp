@@ -37,6 +37,20 @@ Options parseOptions(const std::vector<std::string>& args,
 // A 1-based page number; throws UsageError otherwise.
 int parsePageNumber(const std::string& text);
 
+// A paper size as typed: an id of the size table, or WIDTHxHEIGHT in millimetres for a
+// custom one (50 to 1000 each).
+struct PaperChoice {
+    std::string format = "a5";
+    double width = 0, height = 0;  // portrait, millimetres
+};
+// A page size; throws UsageError naming the choices otherwise.
+PaperChoice parsePageSize(const std::string& text);
+// A page size or one of the larger sheets.
+PaperChoice parseSheetSize(const std::string& text);
+
+// A number of the whole text, within [min, max]; throws UsageError with `what` otherwise.
+double parseNumber(const std::string& text, double min, double max, const std::string& what);
+
 // Text for a terminal, shown as it is except for what a terminal would act on or reorder:
 // control characters as \t, \n, \r or \xHH, C1 controls and direction controls as \uHHHH
 // (and line and paragraph separators, which would break a line), bytes that are not
@@ -64,5 +78,16 @@ int cmdPrimitives(const CommandArgs& args, std::ostream& out, std::ostream& err)
 int cmdAutosave(const CommandArgs& args, std::ostream& out, std::ostream& err);
 int cmdStyles(const CommandArgs& args, std::ostream& out, std::ostream& err);
 int cmdThumbnail(const CommandArgs& args, std::ostream& out, std::ostream& err);
+int cmdScaleCheck(const CommandArgs& args, std::ostream& out, std::ostream& err);
+int cmdDevices(const CommandArgs& args, std::ostream& out, std::ostream& err);
+
+// A tablet's screen as typed: a profile's short name, or WIDTHxHEIGHT@PPI; throws UsageError
+// otherwise.
+DeviceScreen parseDevice(const std::string& text);
+
+// A printer scale correction as typed: a percentage, or "saved" / "saved:PRINTER" for the
+// correction the scale check kept. Throws UsageError for a malformed one; when none is kept,
+// reports it, sets `refused` and returns 100.
+double parseScale(const std::string& text, std::ostream& err, bool& refused);
 
 }  // namespace velmo::cli

@@ -2,6 +2,8 @@
 
 #include "preview-extension/template_labels.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace velmo::quicklook {
@@ -36,6 +38,7 @@ constexpr std::string_view kStyleSheet =
     "solid rgba(42,38,32,.1); break-inside: avoid; }\n"
     ".n { font: 11px ui-monospace, \"SF Mono\", monospace; opacity:.5; width: 22px; }\n"
     ".lbl { flex: 1; }\n"
+    ".fmt { font: 11px ui-monospace, \"SF Mono\", monospace; opacity:.5; white-space: nowrap; }\n"
     ".ink { width: 14px; height: 14px; border-radius: 50%; flex: none; box-shadow: 0 0 0 1px "
     "rgba(0,0,0,.12); }\n"
     "li.empty { color: rgba(0,0,0,.4); font-style: italic; }\n";
@@ -216,6 +219,8 @@ void writeDocument(Sink& s, std::string_view title, std::span<const VlmoPage> pa
         s.put(std::string_view(number, static_cast<std::size_t>(n)));
         s.put("</span>\n    <span class=\"lbl\">");
         s.escaped(pageLabel(pages[i]));
+        s.put("</span>\n    <span class=\"fmt\">");
+        s.escaped(pageSizeText(pages[i]));
         s.put("</span>\n    <span class=\"ink\" style=\"background:");
         s.escaped(pageInk(pages[i]));
         s.put("\"></span>\n  </li>");
@@ -253,6 +258,42 @@ std::string_view pageLabel(const VlmoPage& page) {
     if (!page.templateId) return "—";
     if (const auto label = templateLabel(*page.templateId)) return *label;
     return *page.templateId;
+}
+
+namespace {
+
+struct SizeName {
+    std::string_view format, name;
+};
+// The page sizes of the project file, in the previewer's words.
+constexpr SizeName kSizeNames[] = {{"a4", "A4"},        {"a5", "A5"},
+                                   {"a6", "A6"},        {"b5", "B5"},
+                                   {"letter", "Carta"}, {"halfletter", "Media carta"}};
+
+// A custom length as the editor uses it: within 50 to 1000 mm, to hundredths.
+std::string lengthText(double mm) {
+    const double v = std::round(std::clamp(mm, 50.0, 1000.0) * 100) / 100;
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", v);
+    std::string out = text;
+    while (out.back() == '0')
+        out.pop_back();
+    if (out.back() == '.') out.pop_back();
+    return out;
+}
+
+}  // namespace
+
+std::string pageSizeText(const VlmoPage& page) {
+    std::string size = "A5";
+    if (page.format) {
+        for (const SizeName& s : kSizeNames)
+            if (*page.format == s.format) size = s.name;
+        if (*page.format == "custom" && page.width && page.height && std::isfinite(*page.width) &&
+            std::isfinite(*page.height))
+            size = lengthText(*page.width) + " \u00D7 " + lengthText(*page.height) + " mm";
+    }
+    return size + (page.orientation == "landscape" ? " \u00B7 H" : " \u00B7 V");
 }
 
 std::string_view pageInk(const VlmoPage& page) {

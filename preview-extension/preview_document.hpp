@@ -23,6 +23,11 @@ std::string previewTitle(const std::optional<VlmoDoc>& doc, std::string_view fil
 // The label of a page's row: its template's name, the id itself when unknown, "—" without id.
 std::string_view pageLabel(const VlmoPage& page);
 
+// The paper of a page's row, as the editor's page cards show it: its size ("A5", "Carta",
+// "180 × 240 mm") and V or H for portrait or landscape. What the editor would draw on A5
+// shows A5.
+std::string pageSizeText(const VlmoPage& page);
+
 // The colour of a page's dot. It lands in a style attribute, where escaping alone would
 // still let CSS through (and with it a fetch from the network), so anything but "#" and
 // six hexadecimal digits shows the default ink.

@@ -25,9 +25,9 @@ class Decoder {
 
     bool null() { return value(Kind::null, nullptr); }
     bool boolean(bool) { return value(Kind::other, nullptr); }
-    bool number_integer(number_integer_t) { return value(Kind::other, nullptr); }
-    bool number_unsigned(number_unsigned_t) { return value(Kind::other, nullptr); }
-    bool number_float(number_float_t, const string_t&) { return value(Kind::other, nullptr); }
+    bool number_integer(number_integer_t v) { return value(Kind::number, nullptr, double(v)); }
+    bool number_unsigned(number_unsigned_t v) { return value(Kind::number, nullptr, double(v)); }
+    bool number_float(number_float_t v, const string_t&) { return value(Kind::number, nullptr, v); }
     bool string(string_t& text) { return value(Kind::text, &text); }
     bool binary(binary_t&) { return value(Kind::other, nullptr); }
 
@@ -38,10 +38,14 @@ class Decoder {
                      : name == "pages"  ? Field::pages
                                         : Field::none;
         } else if (depth_ == kPage) {
-            field_ = name == "templateId" ? Field::templateId
-                     : name == "name"     ? Field::name
-                     : name == "color"    ? Field::color
-                                          : Field::none;
+            field_ = name == "templateId"    ? Field::templateId
+                     : name == "name"        ? Field::name
+                     : name == "color"       ? Field::color
+                     : name == "format"      ? Field::format
+                     : name == "orientation" ? Field::orientation
+                     : name == "width"       ? Field::width
+                     : name == "height"      ? Field::height
+                                             : Field::none;
         }
         return true;
     }
@@ -61,7 +65,8 @@ class Decoder {
             }
             return open();
         }
-        return field_ == Field::none && startSkipping();
+        if (lenient()) clearLenient();
+        return (field_ == Field::none || lenient()) && startSkipping();
     }
 
     bool start_array(std::size_t) {
@@ -70,6 +75,10 @@ class Decoder {
             doc.pages.emplace();  // a repeated member replaces the earlier one
             doc.morePages = 0;
             return open();
+        }
+        if (depth_ == kPage && lenient()) {
+            clearLenient();
+            return startSkipping();
         }
         if (depth_ == kDocument || depth_ == kPage) return field_ == Field::none && startSkipping();
         return false;  // the top level or a page that is a list
@@ -83,14 +92,59 @@ class Decoder {
     }
 
   private:
-    enum class Kind { null, text, other };
-    enum class Field { none, filename, pages, templateId, name, color };
+    enum class Kind { null, text, number, other };
+    enum class Field {
+        none,
+        filename,
+        pages,
+        templateId,
+        name,
+        color,
+        format,
+        orientation,
+        width,
+        height
+    };
+
+    // The paper's members, read as the editor reads them: any other type counts as absent.
+    bool lenient() const {
+        return depth_ == kPage && (field_ == Field::format || field_ == Field::orientation ||
+                                   field_ == Field::width || field_ == Field::height);
+    }
+    void clearLenient() {
+        switch (field_) {
+            case Field::format:
+                page_->format.reset();
+                break;
+            case Field::orientation:
+                page_->orientation.reset();
+                break;
+            case Field::width:
+                page_->width.reset();
+                break;
+            case Field::height:
+                page_->height.reset();
+                break;
+            default:
+                break;
+        }
+    }
 
     // Nesting of the containers that are read.
     static constexpr std::size_t kDocument = 1, kPageList = 2, kPage = 3;
 
-    bool value(Kind kind, string_t* text) {
+    bool value(Kind kind, string_t* text, double number = 0) {
         if (skipping_) return true;
+        if (lenient()) {
+            clearLenient();
+            if (field_ == Field::width && kind == Kind::number) page_->width = number;
+            if (field_ == Field::height && kind == Kind::number) page_->height = number;
+            if (field_ == Field::format && kind == Kind::text)
+                page_->format = kept(std::move(*text));
+            if (field_ == Field::orientation && kind == Kind::text)
+                page_->orientation = kept(std::move(*text));
+            return true;
+        }
         if (depth_ == kDocument || depth_ == kPage) {
             std::optional<std::string>* slot = nullptr;
             switch (field_) {
@@ -113,8 +167,10 @@ class Decoder {
                 case Field::color:
                     slot = &page_->color;
                     break;
+                default:
+                    return true;  // read above
             }
-            if (kind == Kind::other) return false;
+            if (kind == Kind::other || kind == Kind::number) return false;
             if (kind == Kind::null)
                 slot->reset();
             else

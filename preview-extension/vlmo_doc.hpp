@@ -23,6 +23,11 @@ struct VlmoPage {
     std::optional<std::string> templateId;
     std::optional<std::string> name;  // type-checked, not shown
     std::optional<std::string> color;
+    // The paper, read as the editor reads it: a member of another type counts as absent
+    // rather than making the file unreadable, since the editor draws such a page on A5.
+    std::optional<std::string> format = std::nullopt;
+    std::optional<std::string> orientation = std::nullopt;
+    std::optional<double> width = std::nullopt, height = std::nullopt;  // custom, millimetres
     bool operator==(const VlmoPage&) const = default;
 };
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <random>
+#include <string_view>
 
 namespace velmo {
 
@@ -44,9 +45,61 @@ std::string Page::name() const {
     return v && v->is_string() ? v->get<std::string>() : std::string();
 }
 
-std::string Page::format() const {
+namespace {
+
+// A custom size as the file holds it; nothing unless `format` is "custom" with two numbers.
+std::optional<PaperSize> storedCustomSize(const Json& data) {
+    const Json* v = member(data, "format");
+    if (!v || !v->is_string() || *v != kCustomFormat) return std::nullopt;
+    const auto length = [&](const char* key) -> std::optional<double> {
+        const Json* n = member(data, key);
+        if (!n || !n->is_number()) return std::nullopt;
+        return customLength(n->get<double>());
+    };
+    const auto w = length("width"), h = length("height");
+    if (!w || !h) return std::nullopt;
+    return PaperSize{std::string(kCustomFormat), *w, *h};
+}
+
+// The screen a custom size was made for, as the page's members name it.
+std::optional<DeviceScreen> storedDevice(const Json& data, const PaperSize& size) {
+    const Json* device = member(data, "device");
+    if (!device || !device->is_string()) return std::nullopt;
+    const auto& id = device->get_ref<const std::string&>();
+    if (id != kCustomDevice) return deviceScreen(id);
+    const Json* ppi = member(data, "ppi");
+    if (!ppi || !ppi->is_number()) return std::nullopt;
+    const double density = ppi->get<double>();
+    // Hundredths of a millimetre are well under a pixel at any density allowed: the pixels
+    // come back whole.
+    const auto pixels = [&](double lengthMm) {
+        const double px = std::round(lengthMm / 25.4 * density);
+        return px < kMinDevicePx || px > kMaxDevicePx ? 0 : static_cast<int>(px);
+    };
+    return customDeviceScreen(pixels(size.width), pixels(size.height), density);
+}
+
+}  // namespace
+
+PaperSize Page::paperSize() const {
     const Json* v = member(*data_, "format");
-    return v && v->is_string() && *v == "a4" ? "a4" : "a5";
+    if (v && v->is_string())
+        if (const PageFormat* f = findPageFormat(v->get_ref<const std::string&>()))
+            return {std::string(f->id), f->width, f->height};
+    if (auto custom = storedCustomSize(*data_)) {
+        // A tablet's page is its screen exactly; the file keeps the size to hundredths.
+        if (const auto screen = storedDevice(*data_, *custom)) {
+            custom->width = deviceLengthMm(screen->widthPx, screen->ppi);
+            custom->height = deviceLengthMm(screen->heightPx, screen->ppi);
+        }
+        return *custom;
+    }
+    const PageFormat& a5 = *findPageFormat("a5");
+    return {std::string(a5.id), a5.width, a5.height};
+}
+
+std::string Page::format() const {
+    return paperSize().format;
 }
 
 bool Page::landscape() const {
@@ -85,12 +138,18 @@ void Page::set(const std::string& key, Json value) {
 }
 
 PageSize pageSize(const Page& page) {
-    const PageFormat& f = page.format() == "a4" ? pageFormats[1] : pageFormats[0];
-    return page.landscape() ? PageSize{f.height, f.width} : PageSize{f.width, f.height};
+    const PaperSize p = page.paperSize();
+    return page.landscape() ? PageSize{p.height, p.width} : PageSize{p.width, p.height};
 }
 
-const PdfFormat& pdfFormat(const Page& page) {
-    return page.format() == "a4" ? kPdfA4 : kPdfA5;
+double pdfPoints(double mm) {
+    return std::round(mm * kPointsPerMm * 100) / 100;
+}
+
+PdfFormat pdfFormat(const Page& page) {
+    const PaperSize p = page.paperSize();
+    const PageFormat* named = findPageFormat(p.format);
+    return {named ? named->id : kCustomFormat, pdfPoints(p.width), pdfPoints(p.height)};
 }
 
 PageSize pdfPageSize(const Page& page) {
@@ -98,6 +157,76 @@ PageSize pdfPageSize(const Page& page) {
     const PdfFormat& f = pdfFormat(page);
     const double w = f.widthPt / kPointsPerMm, h = f.heightPt / kPointsPerMm;
     return page.landscape() ? PageSize{h, w} : PageSize{w, h};
+}
+
+std::optional<DeviceScreen> deviceScreen(std::string_view id) {
+    const DeviceProfile* d = findDeviceProfile(id);
+    if (!d) return std::nullopt;
+    return DeviceScreen{std::string(d->id), std::string(d->name), d->widthPx, d->heightPx, d->ppi};
+}
+
+std::optional<DeviceScreen> customDeviceScreen(int widthPx, int heightPx, double ppi) {
+    const auto within = [](int px) { return px >= kMinDevicePx && px <= kMaxDevicePx; };
+    if (!within(widthPx) || !within(heightPx) || !(ppi >= kMinDevicePpi && ppi <= kMaxDevicePpi))
+        return std::nullopt;
+    return DeviceScreen{std::string(kCustomDevice), std::string(kCustomDeviceName), widthPx,
+                        heightPx, ppi};
+}
+
+std::optional<DeviceScreen> pageDevice(const Page& page) {
+    const auto custom = storedCustomSize(page.data());
+    return custom ? storedDevice(page.data(), *custom) : std::nullopt;
+}
+
+std::string sizeName(const Page& page) {
+    if (const auto device = pageDevice(page)) return device->name;
+    const PaperSize p = page.paperSize();
+    if (const PageFormat* f = findPageFormat(p.format)) return std::string(f->label);
+    return sizeText(p.width, p.height);
+}
+
+Page withPaperSize(const Page& page, const std::string& format, double width, double height) {
+    // The size's members stand where `format` stood, so that the file reads in its order.
+    Json size = Json::object();
+    size["format"] = format;
+    if (format == kCustomFormat) {
+        size["width"] = customLength(width).value_or(kMinCustomMm);
+        size["height"] = customLength(height).value_or(kMinCustomMm);
+    }
+    Json data = Json::object();
+    bool placed = false;
+    if (page.data().is_object()) {
+        for (const auto& [key, value] : page.data().items()) {
+            if (key == "format") {
+                for (const auto& [k, v] : size.items())
+                    data[k] = v;
+                placed = true;
+            } else if (key != "width" && key != "height" && key != "device" && key != "ppi") {
+                data[key] = value;
+            }
+        }
+    }
+    if (!placed)
+        for (const auto& [k, v] : size.items())
+            data[k] = v;
+    return Page(std::move(data));
+}
+
+Page withDeviceSize(const Page& page, const DeviceScreen& screen) {
+    Page sized =
+        withPaperSize(page, std::string(kCustomFormat), deviceLengthMm(screen.widthPx, screen.ppi),
+                      deviceLengthMm(screen.heightPx, screen.ppi));
+    Json data = sized.data();
+    Json out = Json::object();
+    // The screen's members follow the size's.
+    for (const auto& [key, value] : data.items()) {
+        out[key] = value;
+        if (key == "height") {
+            out["device"] = screen.id;
+            if (screen.id == kCustomDevice) out["ppi"] = screen.ppi;
+        }
+    }
+    return Page(std::move(out));
 }
 
 std::string newId() {

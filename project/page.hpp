@@ -1,12 +1,14 @@
 #pragma once
 // A page of a project: a value that names a template and carries its settings.
 
+#include "engine/device_profiles.hpp"
 #include "engine/json.hpp"
+#include "engine/page_formats.hpp"
 #include "engine/primitive.hpp"
 #include "engine/template.hpp"
 
-#include <memory>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +20,17 @@ namespace velmo {
 inline constexpr std::string_view kDefaultInk = defaultGuideColor;
 inline constexpr std::string_view kDefaultPaper = "#FFFFFF";
 inline constexpr double kDefaultWeight = 0.2;
+
+// The paper a page is drawn on, read from its members: `format` names a size of
+// pageFormats, or is "custom" with the size in `width` and `height` (millimetres, portrait,
+// within 50 to 1000 and to hundredths: see customLength), which for a tablet's page (see
+// pageDevice) is the screen's size exactly. Anything else, and a custom size without two
+// numbers, reads as A5, as readers that know only A5 and A4 read the sizes they do not know.
+struct PaperSize {
+    std::string format;
+    double width = 0, height = 0;  // portrait
+    bool operator==(const PaperSize&) const = default;
+};
 
 // A page holds its members exactly as given, in their order and with whatever JSON
 // type they have: pages read from a file are written back unchanged. Pages made here
@@ -37,7 +50,8 @@ class Page {
     std::optional<std::string> id() const;  // none unless a string
     std::string templateId() const;         // empty unless a string
     std::string name() const;
-    std::string format() const;  // "a5" unless "a4"
+    PaperSize paperSize() const;
+    std::string format() const;  // see paperSize
     bool landscape() const;      // only exactly "landscape"
     std::string ink() const;     // color, else "#7AA5D2"
     std::string paper() const;   // bg, else "#FFFFFF"
@@ -56,24 +70,12 @@ class Page {
     std::shared_ptr<const Json> data_;
 };
 
-struct PageFormat {
-    std::string_view id;
-    double width;
-    double height;
-    std::string_view label;
-};
-
-inline constexpr PageFormat pageFormats[] = {
-    {"a5", 148, 210, "A5"},
-    {"a4", 210, 297, "A4"},
-};
-
 struct PageSize {
     double width = 0, height = 0;
     bool operator==(const PageSize&) const = default;
 };
 
-// The named PDF sheet sizes in points, portrait.
+// A PDF sheet size in points, portrait.
 struct PdfFormat {
     std::string_view id;
     double widthPt, heightPt;
@@ -83,13 +85,53 @@ inline constexpr PdfFormat kPdfA4{"a4", 595.28, 841.89};
 
 inline constexpr double kPointsPerMm = 72.0 / 25.4;
 
-// The PDF sheet of a page's format (A5 unless "a4").
-const PdfFormat& pdfFormat(const Page& page);
+// A length in millimetres as a PDF sheet measures it: in points, to hundredths (A5 is
+// 419.53 x 595.28 pt, Letter 612 x 792).
+double pdfPoints(double mm);
 
-// The size a page is built and shown at: its format, swapped for landscape.
+// The PDF sheet of a page's paper.
+PdfFormat pdfFormat(const Page& page);
+
+// The size a page is built and shown at: its paper, swapped for landscape.
 PageSize pageSize(const Page& page);
 // The size of the page's sheet in an exported PDF (419.53 x 595.28 pt for A5), in mm.
 PageSize pdfPageSize(const Page& page);
+
+// A tablet's screen, portrait.
+struct DeviceScreen {
+    std::string id;    // a profile's short name, or "custom"
+    std::string name;  // "reMarkable 2", or "Custom device"
+    int widthPx = 0, heightPx = 0;
+    double ppi = 0;
+    bool operator==(const DeviceScreen&) const = default;
+};
+
+// The screen of a profile of the table; nothing for any other id.
+std::optional<DeviceScreen> deviceScreen(std::string_view id);
+// A screen typed in; nothing outside 100 to 8000 pixels a side or 50 to 1200 ppi.
+std::optional<DeviceScreen> customDeviceScreen(int widthPx, int heightPx, double ppi);
+
+// The screen a page was made for: a custom size with `device` naming a profile, or "custom"
+// with `ppi` (its pixels then follow from its millimetres at that density). Nothing for any
+// other page. Such a page is the screen's size exactly (see Page::paperSize).
+std::optional<DeviceScreen> pageDevice(const Page& page);
+
+// The page's size as the editor names it: "A5", "Half Letter", a tablet's name, or for a
+// custom size "180 × 240 mm" (portrait; the orientation is named apart).
+std::string sizeName(const Page& page);
+
+// The members that hold a page's size, which go together wherever a page's size is copied.
+inline constexpr const char* kSizeMembers[] = {"format", "width", "height", "device", "ppi"};
+
+// A copy of the page on paper of `format` (an id of pageFormats, or "custom" with the
+// portrait size in millimetres). A custom size is kept as customLength makes it; a named
+// size drops the members of a custom one, and any size a tablet's.
+Page withPaperSize(const Page& page, const std::string& format, double width = 0,
+                   double height = 0);
+
+// A copy of the page the size of the screen, kept as a custom size and the screen's name
+// (for a typed-in screen, "custom" and its density).
+Page withDeviceSize(const Page& page, const DeviceScreen& screen);
 
 // Eight random characters of "0"-"9" and "a"-"z".
 std::string newId();

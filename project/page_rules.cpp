@@ -1,5 +1,8 @@
 #include "project/page_rules.hpp"
 
+#include <iterator>
+#include <vector>
+
 namespace velmo {
 
 std::optional<Page> withTemplate(const Page& page, const std::string& templateId) {
@@ -14,8 +17,10 @@ std::optional<Page> withTemplate(const Page& page, const std::string& templateId
 
 Page withStyle(const Page& page, const UserTemplate& style) {
     Json data = page.data().is_object() ? page.data() : Json::object();
-    for (const char* member :
-         {"templateId", "color", "bg", "weight", "format", "orientation", "name"}) {
+    std::vector<const char*> members = {"templateId", "color", "bg", "weight"};
+    members.insert(members.end(), std::begin(kSizeMembers), std::end(kSizeMembers));
+    members.insert(members.end(), {"orientation", "name"});
+    for (const char* member : members) {
         const auto it = style.data.find(member);
         if (it != style.data.end())
             data[member] = *it;

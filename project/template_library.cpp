@@ -67,7 +67,8 @@ UserTemplate makeUserTemplate(const std::string& name, const Page& page) {
     };
     copy("templateId");
     t.data["params"] = page.params();
-    for (const char* key : {"color", "bg", "weight", "format", "orientation"})
+    for (const char* key :
+         {"color", "bg", "weight", "format", "width", "height", "device", "ppi", "orientation"})
         copy(key);
     return t;
 }

@@ -23,7 +23,8 @@ inline constexpr std::string_view kLegacyTemplatesKey = "feldra.templates";
 
 // One saved style. Held as the JSON object it is stored as, so that records read from
 // storage keep their members, in their order. Made here: id, name, templateId, params,
-// color, bg, weight, format, orientation.
+// color, bg, weight, format (with width, height and a tablet's device and ppi for a custom
+// size), orientation.
 struct UserTemplate {
     Json data = Json::object();
 

@@ -7,11 +7,13 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <exception>
 #include <memory>
 #include <new>
+#include <set>
 #include <stdexcept>
 #include <string_view>
 #include <unordered_map>
@@ -57,7 +59,9 @@ void appendThousandths(std::string& out, long long n) {
     out.append(buf, p);
 }
 
-void appendNumber(std::string& out, double v) {
+}  // namespace
+
+void appendPdfNumber(std::string& out, double v) {
     if (!std::isfinite(v)) v = 0;
     if (std::abs(v) >= kMaxFixedPoint) {
         char buf[400];
@@ -66,6 +70,12 @@ void appendNumber(std::string& out, double v) {
         return;
     }
     appendThousandths(out, std::llround(v * kUnitsPerPoint));
+}
+
+namespace {
+
+void appendNumber(std::string& out, double v) {
+    appendPdfNumber(out, v);
 }
 
 std::string deflate(const std::string& data) {
@@ -91,6 +101,8 @@ struct PageRecord {
     std::optional<std::size_t> likeIndex;  // repeats an earlier page
     std::string content;                   // while the page is current
     std::string compressed;                // once it is finished; empty for an empty page
+    std::set<int> opacities;               // stroke opacities it sets, in thousandths
+    bool text = false;                     // whether it writes text
 };
 
 // What the current page has set outside any saved state, so that repeated settings are
@@ -98,7 +110,24 @@ struct PageRecord {
 struct GraphicsState {
     std::optional<Rgb> stroke, fill;
     std::optional<double> width;
+    int opacity = 1000;  // thousandths
 };
+
+// An opacity's graphics state is named by its value, so that pages with the same drawing
+// have the same resources.
+std::string opacityName(int thousandths) {
+    return "/Ca" + std::to_string(thousandths);
+}
+
+constexpr const char* kFontName = "/F1";
+
+std::string pdfDate(std::time_t t) {
+    std::tm utc{};
+    gmtime_r(&t, &utc);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "D:%Y%m%d%H%M%SZ", &utc);
+    return buf;
+}
 
 // An open run of circles: the translation the run has reached, in thousandths of a point.
 struct CircleRun {
@@ -181,18 +210,82 @@ struct PdfWriter::Impl {
     }
 };
 
+namespace {
+
+QPDFObjectHandle formResources(const PageRecord& p) {
+    QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
+    if (!p.opacities.empty()) {
+        QPDFObjectHandle states = QPDFObjectHandle::newDictionary();
+        for (const int o : p.opacities) {
+            QPDFObjectHandle state = QPDFObjectHandle::newDictionary();
+            state.replaceKey("/Type", QPDFObjectHandle::newName("/ExtGState"));
+            state.replaceKey("/CA", QPDFObjectHandle::newReal(o / 1000.0, 3));
+            states.replaceKey(opacityName(o), state);
+        }
+        resources.replaceKey("/ExtGState", states);
+    }
+    if (p.text) {
+        QPDFObjectHandle font = QPDFObjectHandle::newDictionary();
+        font.replaceKey("/Type", QPDFObjectHandle::newName("/Font"));
+        font.replaceKey("/Subtype", QPDFObjectHandle::newName("/Type1"));
+        font.replaceKey("/BaseFont", QPDFObjectHandle::newName("/Helvetica"));
+        QPDFObjectHandle fonts = QPDFObjectHandle::newDictionary();
+        fonts.replaceKey(kFontName, font);
+        resources.replaceKey("/Font", fonts);
+    }
+    return resources;
+}
+
+// A page that draws nothing, for a sheet that places it all the same.
+QPDFObjectHandle emptyForm(QPDF& pdf, const PageRecord& p) {
+    QPDFObjectHandle form = QPDFObjectHandle::newStream(&pdf, "");
+    QPDFObjectHandle dict = form.getDict();
+    dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+    dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+    dict.replaceKey("/BBox", QPDFObjectHandle::newArray(
+                                 {QPDFObjectHandle::newInteger(0), QPDFObjectHandle::newInteger(0),
+                                  QPDFObjectHandle::newReal(p.widthPt, 2),
+                                  QPDFObjectHandle::newReal(p.heightPt, 2)}));
+    dict.replaceKey("/Resources", QPDFObjectHandle::newDictionary());
+    return form;
+}
+
+void writeInfo(QPDF& pdf, const PdfInfo& info) {
+    if (info.title.empty() && info.creator.empty() && !info.created) return;
+    QPDFObjectHandle dict = QPDFObjectHandle::newDictionary();
+    if (!info.title.empty())
+        dict.replaceKey("/Title", QPDFObjectHandle::newUnicodeString(info.title));
+    if (!info.creator.empty())
+        dict.replaceKey("/Creator", QPDFObjectHandle::newUnicodeString(info.creator));
+    if (info.created)
+        dict.replaceKey("/CreationDate", QPDFObjectHandle::newString(pdfDate(*info.created)));
+    pdf.getTrailer().replaceKey("/Info", pdf.makeIndirectObject(dict));
+}
+
+}  // namespace
+
 PdfWriter::PdfWriter(const PdfFormat& format, bool landscape) : impl_(std::make_unique<Impl>()) {
     impl_->pdf.emptyPDF();
     addPage(format, landscape);
 }
 
+PdfWriter::PdfWriter(double widthPt, double heightPt) : impl_(std::make_unique<Impl>()) {
+    impl_->pdf.emptyPDF();
+    addPage(widthPt, heightPt);
+}
+
 PdfWriter::~PdfWriter() = default;
 
 void PdfWriter::addPage(const PdfFormat& format, bool landscape) {
+    addPage(landscape ? format.heightPt : format.widthPt,
+            landscape ? format.widthPt : format.heightPt);
+}
+
+void PdfWriter::addPage(double widthPt, double heightPt) {
     if (!impl_->pages.empty()) impl_->endPage();
     PageRecord p;
-    p.widthPt = landscape ? format.heightPt : format.widthPt;
-    p.heightPt = landscape ? format.widthPt : format.heightPt;
+    p.widthPt = widthPt;
+    p.heightPt = heightPt;
     impl_->pages.push_back(std::move(p));
 }
 
@@ -242,6 +335,16 @@ void PdfWriter::setLineWidth(double mm) {
     impl_->state.width = mm;
     impl_->num(mm * kPointsPerMm);
     impl_->out() += "w\n";
+}
+
+void PdfWriter::setStrokeOpacity(double opacity) {
+    const int thousandths = static_cast<int>(
+        std::lround(std::isfinite(opacity) ? std::clamp(opacity, 0.0, 1.0) * 1000 : 1000.0));
+    if (impl_->state.opacity == thousandths) return;
+    impl_->closeRun();
+    impl_->state.opacity = thousandths;
+    impl_->current().opacities.insert(thousandths);
+    impl_->out() += opacityName(thousandths) + " gs\n";
 }
 
 void PdfWriter::setDashPattern(std::span<const double> lengthsMm, double phaseMm) {
@@ -303,7 +406,33 @@ void PdfWriter::rectangle(double x, double y, double w, double h, PdfStyle style
     d.out() += style == PdfStyle::Fill ? "re f\n" : "re S\n";
 }
 
-PdfOutput PdfWriter::output() {
+void PdfWriter::text(double x, double y, double sizeMm, std::string_view text) {
+    Impl& d = *impl_;
+    d.closeRun();
+    d.current().text = true;
+    d.out() += "BT ";
+    d.out() += kFontName;
+    d.out() += ' ';
+    d.num(sizeMm * kPointsPerMm);
+    d.out() += "Tf ";
+    d.xy(x, y);
+    d.out() += "Td (";
+    for (const char c : text) {
+        if (c == '(' || c == ')' || c == '\\') d.out() += '\\';
+        d.out() += c >= 0x20 && c < 0x7F ? c : '?';
+    }
+    d.out() += ") Tj ET\n";
+}
+
+PdfOutput PdfWriter::output(const PdfInfo& info) {
+    return finish(nullptr, info);
+}
+
+PdfOutput PdfWriter::outputSheets(const std::vector<PdfSheet>& sheets, const PdfInfo& info) {
+    return finish(&sheets, info);
+}
+
+PdfOutput PdfWriter::finish(const std::vector<PdfSheet>* sheets, const PdfInfo& info) {
     PdfOutput result;
     if (impl_->finished) {
         result.error = "the document was already written";
@@ -314,7 +443,7 @@ PdfOutput PdfWriter::output() {
         impl_->endPage();
         QPDF& pdf = impl_->pdf;
         QPDFPageDocumentHelper doc(pdf);
-        const auto name = [](const char* n) { return QPDFObjectHandle::newName(n); };
+        const auto name = [](const std::string& n) { return QPDFObjectHandle::newName(n); };
         // One Form XObject per distinct drawing and size; pages draw it by name.
         struct Form {
             double widthPt, heightPt;
@@ -352,11 +481,12 @@ PdfOutput PdfWriter::output() {
                     dict.replaceKey("/Type", name("/XObject"));
                     dict.replaceKey("/Subtype", name("/Form"));
                     dict.replaceKey("/BBox", box());
-                    dict.replaceKey("/Resources", QPDFObjectHandle::newDictionary());
+                    dict.replaceKey("/Resources", formResources(p));
                     alike.push_back({p.widthPt, p.heightPt, form});
                 }
             }
             pageForms.push_back(form);
+            if (sheets) continue;
 
             QPDFObjectHandle page = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
             page.replaceKey("/Type", name("/Page"));
@@ -371,10 +501,52 @@ PdfOutput PdfWriter::output() {
             page.replaceKey("/Resources", resources);
             doc.addPage(QPDFPageObjectHelper(page), false);
         }
+        if (sheets) {
+            QPDFObjectHandle labels = QPDFObjectHandle::newArray();
+            bool labelled = false;
+            for (std::size_t i = 0; i < sheets->size(); ++i) {
+                const PdfSheet& sheet = (*sheets)[i];
+                QPDFObjectHandle page = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+                page.replaceKey("/Type", name("/Page"));
+                page.replaceKey("/MediaBox", QPDFObjectHandle::newArray(
+                                                 {QPDFObjectHandle::newInteger(0),
+                                                  QPDFObjectHandle::newInteger(0),
+                                                  QPDFObjectHandle::newReal(sheet.widthPt, 2),
+                                                  QPDFObjectHandle::newReal(sheet.heightPt, 2)}));
+                QPDFObjectHandle xobjects = QPDFObjectHandle::newDictionary();
+                for (const std::size_t d : sheet.drawings) {
+                    QPDFObjectHandle& form = pageForms.at(d);
+                    if (form.isNull()) form = emptyForm(pdf, impl_->pages[d]);
+                    xobjects.replaceKey("/P" + std::to_string(d), form);
+                }
+                QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
+                resources.replaceKey("/XObject", xobjects);
+                page.replaceKey("/Resources", resources);
+                page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, sheet.content));
+                doc.addPage(QPDFPageObjectHelper(page), false);
+                QPDFObjectHandle label = QPDFObjectHandle::newDictionary();
+                if (!sheet.label.empty()) {
+                    label.replaceKey("/P", QPDFObjectHandle::newUnicodeString(sheet.label));
+                    labelled = true;
+                }
+                labels.appendItem(QPDFObjectHandle::newInteger(static_cast<long long>(i)));
+                labels.appendItem(label);
+            }
+            if (labelled) {
+                QPDFObjectHandle pageLabels = QPDFObjectHandle::newDictionary();
+                pageLabels.replaceKey("/Nums", labels);
+                pdf.getRoot().replaceKey("/PageLabels", pageLabels);
+            }
+        }
+        writeInfo(pdf, info);
         // Written straight into the result, reserved for the drawings and a few hundred
         // bytes a page, so that the document is held once rather than in growing copies.
         std::string bytes;
-        bytes.reserve(formBytes + 512 * impl_->pages.size() + 4096);
+        std::size_t sheetBytes = 0;
+        if (sheets)
+            for (const PdfSheet& sheet : *sheets)
+                sheetBytes += sheet.content.size() + 256;
+        bytes.reserve(formBytes + sheetBytes + 512 * impl_->pages.size() + 4096);
         Pl_String sink("pdf", nullptr, bytes);
         QPDFWriter writer(pdf);
         writer.setOutputPipeline(&sink);

@@ -9,6 +9,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
     qpdf poppler-utils librsvg2-bin
+    cups printer-driver-cups-pdf
     xvfb xauth
     desktop-file-utils xdg-utils libfile-mimeinfo-perl shared-mime-info dpkg-dev lintian
 )

@@ -501,7 +501,8 @@ void EditorDocument::exportPdf() {
     };
     ++readsAndBuilds_;
     runInBackground(
-        *pool_, *mailbox_, [pages] { return pdfDocument(pages); },
+        *pool_, *mailbox_,
+        [pages, name = store_.filename()] { return pdfDocument(pages, pdfInfoFor(name)); },
         [this, state, write](PdfOutput document) {
             --readsAndBuilds_;
             if (state->cancelled) return;

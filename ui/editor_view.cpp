@@ -494,7 +494,7 @@ void EditorView::refresh(unsigned what) {
         static_cast<ProjectName*>(projectName_)->setName(qs(store_.filename()));
     metaCount_->setText(QStringLiteral("%1 %2").arg(n).arg(n == 1 ? "page" : "pages"));
     metaFormat_->setText(sel ? QStringLiteral("%1 \u00B7 %2")
-                                   .arg(sel->format() == "a4" ? "A4" : "A5")
+                                   .arg(QString::fromStdString(sizeName(*sel)))
                                    .arg(sel->landscape() ? "Landscape" : "Portrait")
                              : QString::fromUtf8("\u2014"));
     pageCount_->setText(twoDigits(n));

@@ -81,7 +81,7 @@ QString PageCard::shownName(const Page& page) {
 
 QString PageCard::formatLine(const Page& page) {
     return QStringLiteral("%1 \u00B7 %2")
-        .arg(page.format() == "a4" ? "A4" : "A5")
+        .arg(QString::fromStdString(sizeName(page)))
         .arg(page.landscape() ? "H" : "V");
 }
 

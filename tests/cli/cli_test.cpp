@@ -211,6 +211,40 @@ TEST(CommandLine, NewNamesTheProjectAsTheDialogWould) {
     }
 }
 
+TEST(CommandLine, NewPagesTakeTheSizeAndOrientationAsked) {
+    TempDir dir;
+    struct Case {
+        std::vector<std::string> args;
+        std::string format;
+        PageSize size;
+    };
+    const Case cases[] = {
+        {{}, "a5", {148, 210}},
+        {{"--size", "letter"}, "letter", {215.9, 279.4}},
+        {{"--size", "halfletter", "--orientation", "landscape"}, "halfletter", {215.9, 139.7}},
+        {{"--size", "180x240.5"}, "custom", {180, 240.5}},
+        {{"--size", "a6", "--orientation", "portrait"}, "a6", {105, 148}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"new", "--preset", "music"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.insert(args.end(), {"-o", dir / "n.vlmo"});
+        const auto made = velmo(args);
+        ASSERT_EQ(made.status, 0) << made.err;
+        const auto project = projectFromJson(readFile(dir / "n.vlmo")).project;
+        ASSERT_TRUE(project);
+        for (const Page& page : project->pages) {
+            EXPECT_EQ(page.format(), c.format);
+            EXPECT_EQ(pageSize(page), c.size);
+        }
+        // Each page is drawn at that size.
+        const auto listed = velmo({"primitives", dir / "n.vlmo", "--page", "1"});
+        ASSERT_EQ(listed.status, 0) << listed.err;
+        EXPECT_EQ(jsonLines(listed.out)[0]["width"], c.size.width);
+        EXPECT_EQ(jsonLines(listed.out)[0]["height"], c.size.height);
+    }
+}
+
 TEST(CommandLine, UsageErrorsExitTwoAndWriteNothing) {
     TempDir dir;
     const std::string out = dir / "x.vlmo";
@@ -219,6 +253,11 @@ TEST(CommandLine, UsageErrorsExitTwoAndWriteNothing) {
         {"new", "--preset", "bullet"},
         {"new", "-o", out},
         {"new", "--preset"},
+        {"new", "--preset", "bullet", "--size", "a3", "-o", out},
+        {"new", "--preset", "bullet", "--size", "Letter", "-o", out},
+        {"new", "--preset", "bullet", "--size", "40x240", "-o", out},
+        {"new", "--preset", "bullet", "--size", "180x", "-o", out},
+        {"new", "--preset", "bullet", "--orientation", "sideways", "-o", out},
         {"primitives"},
         {"primitives", "a.vlmo", "b.vlmo"},
         {"primitives", "a.vlmo", "--page", "0"},

@@ -5,6 +5,7 @@
 #include "engine/template.hpp"
 #include "project/document.hpp"
 
+#include "support/image_difference.hpp"
 #include "support/run_process.hpp"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@ using testing::ProcessResult;
 using testing::readFile;
 using testing::runProcess;
 using testing::TempDir;
+using testing::windowDifference;
 using testing::writeFile;
 
 ProcessResult velmo(const std::vector<std::string>& args) {
@@ -84,39 +86,6 @@ TEST(Export, PdfPagesKeepTheirOwnFormatAndOrientation) {
          {"Page    1 size:  419.53 x 595.28 pts", "Page    2 size:  841.89 x 595.28 pts",
           "Page    3 size:  595.28 x 419.53 pts"})
         EXPECT_NE(info.out.find(size), std::string::npos) << info.out;
-}
-
-// How far two renderings of the same page are apart: the largest difference of any colour
-// channel between the averages of any 4 x 4 pixel window at 300 dpi. Averaging evens out
-// how the two renderers antialias and snap thin lines to pixels (up to about 30 here);
-// a missing, moved, miscoloured or wider element shows up as 60 or more.
-int windowDifference(const QImage& a, const QImage& b) {
-    constexpr int kWindow = 4;
-    const int w = a.width(), h = a.height();
-    // Summed-area tables of a minus b, per channel.
-    std::vector<std::array<long, 3>> sums(static_cast<std::size_t>((w + 1) * (h + 1)));
-    const auto at = [&](int x, int y) -> std::array<long, 3>& {
-        return sums[static_cast<std::size_t>(y * (w + 1) + x)];
-    };
-    for (int y = 0; y < h; ++y) {
-        const auto* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
-        const auto* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
-        for (int x = 0; x < w; ++x) {
-            const int d[3] = {qRed(pa[x]) - qRed(pb[x]), qGreen(pa[x]) - qGreen(pb[x]),
-                              qBlue(pa[x]) - qBlue(pb[x])};
-            for (int c = 0; c < 3; ++c)
-                at(x + 1, y + 1)[c] = d[c] + at(x, y + 1)[c] + at(x + 1, y)[c] - at(x, y)[c];
-        }
-    }
-    long worst = 0;
-    for (int y = 0; y + kWindow <= h; ++y)
-        for (int x = 0; x + kWindow <= w; ++x)
-            for (int c = 0; c < 3; ++c) {
-                const long s = at(x + kWindow, y + kWindow)[c] - at(x, y + kWindow)[c] -
-                               at(x + kWindow, y)[c] + at(x, y)[c];
-                worst = std::max(worst, std::abs(s) / (kWindow * kWindow));
-            }
-    return static_cast<int>(worst);
 }
 
 TEST(Export, PdfPagesLookLikeTheirSvgForEveryTemplate) {
@@ -272,6 +241,174 @@ TEST(Export, UsageErrorsExitTwoAndWriteNothing) {
         EXPECT_EQ(r.status, 2) << args.back() << ": " << r.err;
     }
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+TEST(Export, EveryPaperSizeComesOutAtItsExactSizeInEveryFormat) {
+    TempDir dir;
+    const std::string project = std::string(VELMO_FIXTURES) + "/every-size.vlmo";
+    struct Case {
+        const char* name;
+        const char* pdfSize;      // points, as pdfinfo prints them
+        const char* svgSize;      // millimetres
+        int pngWidth, pngHeight;  // at 100 dpi
+    };
+    const Case cases[] = {
+        {"A4", "595.28 x 841.89", "width=\"210mm\" height=\"297mm\"", 827, 1169},
+        {"A5 landscape", "595.28 x 419.53", "width=\"210mm\" height=\"148mm\"", 827, 583},
+        {"A6", "297.64 x 419.53", "width=\"105mm\" height=\"148mm\"", 413, 583},
+        {"B5", "498.9 x 708.66", "width=\"176mm\" height=\"250mm\"", 693, 984},
+        {"Letter", "612 x 792", "width=\"215.9mm\" height=\"279.4mm\"", 850, 1100},
+        {"Half Letter landscape", "612 x 396", "width=\"215.9mm\" height=\"139.7mm\"", 850, 550},
+        {"custom", "510.94 x 680.31", "width=\"180.25mm\" height=\"240mm\"", 710, 945},
+        {"unknown: A5", "419.53 x 595.28", "width=\"148mm\" height=\"210mm\"", 583, 827},
+        {"custom without height: A5", "419.53 x 595.28", "width=\"148mm\" height=\"210mm\"", 583,
+         827},
+    };
+    const std::string pdf = dir / "all.pdf";
+    ASSERT_EQ(velmo({"export", project, "-o", pdf}).status, 0);
+    const auto info = tool("pdfinfo", {"-f", "1", "-l", "9", pdf});
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const std::string n = std::to_string(i + 1);
+        EXPECT_NE(info.out.find("Page " + std::string(n.size() == 1 ? "   " : "  ") + n +
+                                " size:  " + c.pdfSize + " pts"),
+                  std::string::npos)
+            << c.name << "\n"
+            << info.out;
+        ASSERT_EQ(velmo({"export", project, "-o", dir / "p.svg", "--page", n}).status, 0);
+        EXPECT_NE(readFile(dir / "p.svg").find(c.svgSize), std::string::npos) << c.name;
+        ASSERT_EQ(
+            velmo({"export", project, "-o", dir / "p.png", "--page", n, "--dpi", "100"}).status, 0);
+        const QImage image = readImage(dir / "p.png");
+        EXPECT_EQ(image.width(), c.pngWidth) << c.name;
+        EXPECT_EQ(image.height(), c.pngHeight) << c.name;
+    }
+}
+
+TEST(Export, PrintChoicesReachTheSheets) {
+    TempDir dir;
+    const std::string project = dir / "letter.vlmo";
+    ASSERT_EQ(velmo({"new", "--preset", "bullet", "--size", "letter", "-o", project}).status, 0);
+    const std::string pdf = dir / "booklet.pdf";
+    const auto r = velmo({"export", project, "-o", pdf, "--pages", "1-8,12", "--layout", "booklet",
+                          "--sheet", "a4", "--signature", "4", "--gutter", "8", "--crop-marks",
+                          "--no-paper-colour", "--faint-lines", "--scale", "99.2"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    // Letter pages shrink to the half of an A4 sheet, which is said before anything is made.
+    EXPECT_EQ(r.out, "Pages print at 68.8 % to fit the sheet.\n");
+    EXPECT_EQ(tool("qpdf", {"--check", pdf}).status, 0);
+    const auto info = tool("pdfinfo", {"-f", "1", "-l", "6", pdf});
+    EXPECT_NE(info.out.find("Pages:           6\n"), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("Page    6 size:  841.89 x 595.28 pts"), std::string::npos);
+    EXPECT_NE(info.out.find("Title:           My project"), std::string::npos);
+    EXPECT_NE(info.out.find("Creator:         Velmo Studio"), std::string::npos);
+
+    // Nine pages and three blanks on three sheets; page labels name the project's pages.
+    const auto labels = tool("pdfinfo", {"-listlabels", pdf});  // poppler 22 and later
+    if (labels.status == 0 && labels.out.find("12") != std::string::npos) {
+        EXPECT_NE(labels.out.find("4 · 12"), std::string::npos) << labels.out;
+    }
+}
+
+TEST(Export, ABookletOfMixedSizesIsRefusedAndPrintChoicesOnlyApplyToPdf) {
+    TempDir dir;
+    const std::string project = std::string(VELMO_FIXTURES) + "/three-formats.vlmo";
+    const auto refused = velmo({"export", project, "-o", dir / "b.pdf", "--layout", "booklet"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "velmo: " + project +
+                               ": a booklet needs pages of one size: page 2 is 297 × 210 mm, "
+                               "page 1 is 148 × 210 mm\n");
+    // The A5 pages alone make one.
+    EXPECT_EQ(
+        velmo({"export", project, "-o", dir / "b.pdf", "--layout", "2up", "--pages", "1,3"}).status,
+        0);
+
+    const std::vector<std::vector<std::string>> usage = {
+        {"--layout", "trifold"},
+        {"--sheet", "a7"},
+        {"--pages", "1-9"},
+        {"--pages", "3-1"},
+        {"--gutter", "-1"},
+        {"--scale", "0"},
+        {"--signature", "2"},  // a booklet's choice, without a booklet
+        {"--layout", "booklet", "--signature", "1.5"},
+        {"--layout", "booklet", "--duplex", "sideways"},
+        {"--layout", "booklet", "--creep", "wide"},
+    };
+    for (const auto& options : usage) {
+        std::vector<std::string> args = {"export", project, "-o", dir / "u.pdf"};
+        args.insert(args.end(), options.begin(), options.end());
+        EXPECT_EQ(velmo(args).status, 2) << options[0] << " " << options[1];
+    }
+    for (const char* flag : {"--crop-marks", "--faint-lines", "--no-paper-colour"})
+        EXPECT_EQ(velmo({"export", project, "-o", dir / "u.png", flag}).status, 2) << flag;
+    EXPECT_EQ(velmo({"export", project, "-o", dir / "u.svg", "--layout", "fit"}).status, 2);
+    EXPECT_FALSE(std::filesystem::exists(dir / "u.pdf"));
+}
+
+TEST(Export, ForATabletEveryPageIsAFileOfTheScreensPixels) {
+    TempDir dir;
+    const auto listed = velmo({"devices"});
+    ASSERT_EQ(listed.status, 0);
+    EXPECT_NE(
+        listed.out.find("remarkable2\t1404x1872\t226 ppi\t157.79 x 210.39 mm\treMarkable 2\n"),
+        std::string::npos)
+        << listed.out;
+    EXPECT_EQ(std::count(listed.out.begin(), listed.out.end(), '\n'), 11);
+
+    const std::string project = dir / "tablet.vlmo";
+    ASSERT_EQ(velmo({"new", "--preset", "manga", "--device", "remarkable2", "-o", project}).status,
+              0);
+    const auto read = projectFromJson(readFile(project));
+    ASSERT_TRUE(read.project);
+    const std::size_t count = read.project->pages.size();
+    const std::string folder = dir / "out/";
+    const auto exported = velmo({"export", project, "--device", "remarkable2", "-o", folder});
+    ASSERT_EQ(exported.status, 0) << exported.err;
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        files.push_back(entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+    ASSERT_EQ(files.size(), count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string number = (i + 1 < 10 ? "0" : "") + std::to_string(i + 1);
+        EXPECT_EQ(files[i], number + " " + read.project->pages[i].name() + ".png");
+        const QImage image = readImage(folder + files[i]);
+        EXPECT_EQ(image.size(), QSize(1404, 1872)) << files[i];
+    }
+
+    // One page, turned for a landscape page; and one PDF the size of the screen.
+    writeFile(dir / "wide.vlmo", R"({"pages":[{"templateId":"grid"},
+        {"templateId":"dots","orientation":"landscape"}]})");
+    ASSERT_EQ(velmo({"export", dir / "wide.vlmo", "--device", "kindle-scribe", "-o", dir / "p.png",
+                     "--page", "2"})
+                  .status,
+              0);
+    EXPECT_EQ(readImage(dir / "p.png").size(), QSize(2480, 1860));
+    ASSERT_EQ(velmo({"export", dir / "wide.vlmo", "--device", "1000x1500@200", "-o", dir / "p.png"})
+                  .status,
+              0);
+    EXPECT_EQ(readImage(dir / "p.png").size(), QSize(1000, 1500));
+    ASSERT_EQ(velmo({"export", dir / "wide.vlmo", "--device", "kindle-scribe", "-o", dir / "t.pdf"})
+                  .status,
+              0);
+    const auto info = tool("pdfinfo", {"-f", "1", "-l", "2", dir / "t.pdf"});
+    // 1860 x 2480 pixels at 300 ppi: 446.4 x 595.2 points.
+    EXPECT_NE(info.out.find("Page    1 size:  446.4 x 595.2 pts"), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("Page    2 size:  595.2 x 446.4 pts"), std::string::npos) << info.out;
+
+    for (const std::vector<std::string>& usage :
+         {std::vector<std::string>{"--device", "remarkable3"},
+          {"--device", "10x10@200"},
+          {"--device", "remarkable2", "--layout", "booklet"},
+          {"--device", "remarkable2", "--dpi", "300"},
+          {"--levels", "16"},
+          {"--device", "remarkable2", "--levels", "8"}}) {
+        std::vector<std::string> args = {"export", project, "-o", dir / "u.png"};
+        args.insert(args.end(), usage.begin(), usage.end());
+        EXPECT_EQ(velmo(args).status, 2) << usage.back();
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "u.png"));
 }
 
 TEST(Export, PngResolutionAndPageChoice) {

@@ -2,6 +2,7 @@
 
 #include "project/autosave.hpp"
 #include "project/document.hpp"
+#include "project/print_scale.hpp"
 #include "project/template_library.hpp"
 
 #include "support/damaged_storage.hpp"
@@ -466,6 +467,48 @@ TEST(StorageCommands, AStorageThatCannotBeOpenedIsReported) {
         EXPECT_EQ(r.status, 1) << args[0];
         EXPECT_EQ(r.err.find("velmo: " + (dir / "file/velmo/storage.db") + ": "), 0u) << r.err;
     }
+}
+
+TEST(ScaleCheckCommand, WritesTheSheetAndKeepsWhatTheLineMeasuredPerPrinter) {
+    Storage s;
+    const std::string check = s.dir / "check.pdf";
+    const auto made = velmo({"scale-check", "-o", check, "--sheet", "letter"});
+    ASSERT_EQ(made.status, 0) << made.err;
+    EXPECT_EQ(readFile(check).substr(0, 5), "%PDF-");
+
+    const auto kept = velmo({"scale-check", "--measured", "99.2", "--printer", "Office"});
+    ASSERT_EQ(kept.status, 0) << kept.err;
+    EXPECT_EQ(kept.out, "Scale correction 100.81 % kept for the printer Office.\n");
+    {
+        KvStore kv = s.open();
+        EXPECT_EQ(savedScaleCorrection(kv, "Office"), 100.81);
+        EXPECT_EQ(savedScaleCorrection(kv, ""), std::nullopt);
+    }
+    // Printing takes it when asked; a printer without one is refused, saying how to keep one.
+    const std::string project = std::string(VELMO_FIXTURES) + "/three-formats.vlmo";
+    EXPECT_EQ(velmo({"export", project, "-o", s.dir / "a.pdf", "--scale", "saved:Office"}).status,
+              0);
+    EXPECT_EQ(velmo({"scale-check", "-o", s.dir / "b.pdf", "--scale", "saved:Office"}).status, 0);
+    const auto none = velmo({"export", project, "-o", s.dir / "c.pdf", "--scale", "saved"});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.err, "velmo: " + s.db() +
+                            ": no scale correction is kept for printing without a named printer "
+                            "(velmo scale-check --measured MM keeps one)\n");
+    EXPECT_FALSE(std::filesystem::exists(s.dir / "c.pdf"));
+
+    const auto small = velmo({"scale-check", "-o", s.dir / "d.pdf", "--sheet", "a6"});
+    EXPECT_EQ(small.status, 1);
+    EXPECT_FALSE(std::filesystem::exists(s.dir / "d.pdf"));
+    for (const std::vector<std::string>& usage :
+         {std::vector<std::string>{"scale-check"},
+          {"scale-check", "-o", s.dir / "e.pdf", "--measured", "99"},
+          {"scale-check", "--measured", "20"},
+          {"scale-check", "--measured", "wide"},
+          {"scale-check", "--measured", "99", "--sheet", "a4"},
+          {"scale-check", "-o", s.dir / "e.pdf", "--printer", "Office"},
+          {"scale-check", "-o", s.dir / "e.pdf", "--scale", "500"}})
+        EXPECT_EQ(velmo(usage).status, 2) << usage.back();
+    EXPECT_FALSE(std::filesystem::exists(s.dir / "e.pdf"));
 }
 
 }  // namespace

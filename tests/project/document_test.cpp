@@ -50,6 +50,30 @@ TEST(ProjectDocument, WritesTheMembersInOrderIndentedByTwo) {
               "  \"filename\": \"x\",\n  \"pages\": []\n}");
 }
 
+TEST(ProjectDocument, EveryPaperSizeReadsAndIsWrittenBackAsItWas) {
+    const std::string text = fixture("every-size.vlmo");
+    const auto read = projectFromJson(text);
+    ASSERT_TRUE(read.project) << read.error;
+    struct Expected {
+        std::string format;
+        PageSize size;
+    };
+    // An unknown value and a custom size without its height read as A5, as older readers
+    // read every size they do not know.
+    const Expected expected[] = {
+        {"a4", {210, 297}},        {"a5", {210, 148}},         {"a6", {105, 148}},
+        {"b5", {176, 250}},        {"letter", {215.9, 279.4}}, {"halfletter", {215.9, 139.7}},
+        {"custom", {180.25, 240}}, {"a5", {148, 210}},         {"a5", {148, 210}},
+    };
+    const auto& pages = read.project->pages;
+    ASSERT_EQ(pages.size(), std::size(expected));
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        EXPECT_EQ(pages[i].format(), expected[i].format) << *pages[i].id();
+        EXPECT_EQ(pageSize(pages[i]), expected[i].size) << *pages[i].id();
+    }
+    EXPECT_EQ(projectToJson(read.project->filename, pages), text.substr(0, text.size() - 1));
+}
+
 TEST(ProjectDocument, PagesReadFromAFileAreWrittenBackUnchanged) {
     const std::string text = fixture("odd-members.vlmo");
     const auto read = projectFromJson(text);

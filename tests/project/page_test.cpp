@@ -1,4 +1,5 @@
 #include "project/page.hpp"
+#include "project/document.hpp"
 #include "project/project.hpp"
 
 #include <gtest/gtest.h>
@@ -77,6 +78,156 @@ TEST(Page, PdfSheetsAreTheNamedSizesInPoints) {
     EXPECT_NEAR(a4l.height * k, 595.28, 1e-9);
 }
 
+TEST(Page, EveryPaperSizeWithItsNameAndPdfSheet) {
+    struct Case {
+        const char* name;
+        const char* json;
+        std::string format;
+        PageSize size;  // as built and shown
+        std::string sizeName;
+        double widthPt, heightPt;  // the PDF sheet
+    };
+    const Case cases[] = {
+        {"A4", R"({"format":"a4"})", "a4", {210, 297}, "A4", 595.28, 841.89},
+        {"A6 landscape",
+         R"({"format":"a6","orientation":"landscape"})",
+         "a6",
+         {148, 105},
+         "A6",
+         419.53,
+         297.64},
+        {"B5", R"({"format":"b5"})", "b5", {176, 250}, "B5", 498.9, 708.66},
+        {"Letter", R"({"format":"letter"})", "letter", {215.9, 279.4}, "Letter", 612, 792},
+        {"Half Letter landscape",
+         R"({"format":"halfletter","orientation":"landscape"})",
+         "halfletter",
+         {215.9, 139.7},
+         "Half Letter",
+         612,
+         396},
+        {"custom",
+         R"({"format":"custom","width":180,"height":240.5})",
+         "custom",
+         {180, 240.5},
+         "180 × 240.5 mm",
+         510.24,
+         681.73},
+        {"custom landscape swaps the typed size",
+         R"({"format":"custom","width":180,"height":240,"orientation":"landscape"})",
+         "custom",
+         {240, 180},
+         "180 × 240 mm",
+         680.31,
+         510.24},
+        {"custom within 50 to 1000 mm, to hundredths",
+         R"({"format":"custom","width":12,"height":1000.004})",
+         "custom",
+         {50, 1000},
+         "50 × 1000 mm",
+         141.73,
+         2834.65},
+        {"custom without its size reads as A5",
+         R"({"format":"custom","width":180})",
+         "a5",
+         {148, 210},
+         "A5",
+         419.53,
+         595.28},
+        {"custom size as text reads as A5",
+         R"({"format":"custom","width":"180","height":240})",
+         "a5",
+         {148, 210},
+         "A5",
+         419.53,
+         595.28},
+        {"a size only for sheets reads as A5",
+         R"({"format":"tabloid"})",
+         "a5",
+         {148, 210},
+         "A5",
+         419.53,
+         595.28},
+        {"width and height without custom are ignored",
+         R"({"format":"a4","width":100,"height":100})",
+         "a4",
+         {210, 297},
+         "A4",
+         595.28,
+         841.89},
+    };
+    for (const auto& c : cases) {
+        const Page p = pageOf(c.json);
+        EXPECT_EQ(p.format(), c.format) << c.name;
+        EXPECT_EQ(pageSize(p), c.size) << c.name;
+        EXPECT_EQ(sizeName(p), c.sizeName) << c.name;
+        const PageSize pdf = pdfPageSize(p);
+        EXPECT_NEAR(pdf.width * kPointsPerMm, c.widthPt, 1e-9) << c.name;
+        EXPECT_NEAR(pdf.height * kPointsPerMm, c.heightPt, 1e-9) << c.name;
+        // The sheet differs from the exact size by under a hundredth of a point.
+        EXPECT_NEAR(pdf.width, c.size.width, 0.005 / kPointsPerMm) << c.name;
+        EXPECT_NEAR(pdf.height, c.size.height, 0.005 / kPointsPerMm) << c.name;
+    }
+}
+
+TEST(Page, ANewPaperSizeKeepsTheMembersInPlaceAndDropsAStaleCustomSize) {
+    const Page a5 = *makePage("grid");
+    const Page custom = withPaperSize(a5, "custom", 180.456, 20);
+    std::vector<std::string> keys;
+    for (const auto& [k, v] : custom.data().items())
+        keys.push_back(k);
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"id", "templateId", "name", "format", "width", "height",
+                                        "orientation", "color", "bg", "weight", "params"}));
+    EXPECT_EQ(custom.data().at("width"), 180.46);
+    EXPECT_EQ(custom.data().at("height"), 50);  // the smallest custom size
+    const Page letter = withPaperSize(custom, "letter");
+    EXPECT_FALSE(letter.has("width"));
+    EXPECT_FALSE(letter.has("height"));
+    EXPECT_EQ(letter.format(), "letter");
+    EXPECT_EQ(withPaperSize(pageOf("{}"), "b5").data(), Json({{"format", "b5"}}));
+}
+
+TEST(Page, ATabletPageIsACustomSizeThatNamesItsScreen) {
+    const DeviceScreen screen = *deviceScreen("remarkable2");
+    EXPECT_EQ(screen, (DeviceScreen{"remarkable2", "reMarkable 2", 1404, 1872, 226}));
+    const Page page = withDeviceSize(*makePage("grid"), screen);
+    std::vector<std::string> keys;
+    for (const auto& [k, v] : page.data().items())
+        keys.push_back(k);
+    EXPECT_EQ(keys, (std::vector<std::string>{"id", "templateId", "name", "format", "width",
+                                              "height", "device", "orientation", "color", "bg",
+                                              "weight", "params"}));
+    // 1404 / 226 in and 1872 / 226 in, to hundredths of a millimetre.
+    EXPECT_EQ(page.data().at("width"), 157.79);
+    EXPECT_EQ(page.data().at("height"), 210.39);
+    EXPECT_EQ(pageDevice(page), screen);
+    EXPECT_EQ(sizeName(page), "reMarkable 2");
+    // Drawn at the screen's size exactly.
+    EXPECT_EQ(pageSize(page), (PageSize{1404 / 226.0 * 25.4, 1872 / 226.0 * 25.4}));
+
+    // Through the file and back.
+    const auto read = projectFromJson(projectToJson("Tablet", {page}));
+    ASSERT_TRUE(read.project);
+    EXPECT_EQ(pageDevice(read.project->pages[0]), screen);
+
+    // A screen typed in keeps its density; its pixels come back whole from the millimetres.
+    const DeviceScreen typed = *customDeviceScreen(1000, 1500, 200);
+    const Page custom = withDeviceSize(*makePage("dots"), typed);
+    EXPECT_EQ(custom.data().at("device"), "custom");
+    EXPECT_EQ(custom.data().at("ppi"), 200);
+    EXPECT_EQ(pageDevice(custom), typed);
+    EXPECT_EQ(sizeName(custom), "Custom device");
+
+    // Another size forgets the screen; a screen this version does not know is a custom size.
+    EXPECT_EQ(pageDevice(withPaperSize(page, "a4")), std::nullopt);
+    EXPECT_FALSE(withPaperSize(custom, "custom", 100, 100).has("ppi"));
+    Page unknown = page;
+    unknown.set("device", "spiral-tablet");
+    EXPECT_EQ(pageDevice(unknown), std::nullopt);
+    EXPECT_EQ(sizeName(unknown), "157.79 \u00D7 210.39 mm");
+    EXPECT_EQ(pageSize(unknown), (PageSize{157.79, 210.39}));
+}
+
 TEST(Page, SetReplacesInPlaceOrAppends) {
     Page p = pageOf(R"({"id":"a","name":"x","params":{}})");
     p.set("name", "y");
@@ -121,7 +272,8 @@ TEST(ExpandPreset, BulletIsTwentyPagesWithDefaultsAndOverrides) {
     ASSERT_EQ(pages.size(), 20u);
     EXPECT_EQ(pages.front().name(), "Index");
     EXPECT_EQ(pages.back().name(), "Trackers");
-    EXPECT_EQ(pages.front().data().at("params"), Json({{"spacing", 5}, {"margin", 14}, {"snap", 1}}));
+    EXPECT_EQ(pages.front().data().at("params"),
+              Json({{"spacing", 5}, {"margin", 14}, {"snap", 1}}));
     for (std::size_t i = 1; i < 19; ++i) {
         EXPECT_EQ(pages[i].name(), "Dots");
         EXPECT_EQ(pages[i].templateId(), "dots");

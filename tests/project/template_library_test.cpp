@@ -1,3 +1,4 @@
+#include "project/page_rules.hpp"
 #include "project/template_library.hpp"
 
 #include "project/autosave.hpp"
@@ -57,6 +58,22 @@ TEST(UserTemplate, CopiesThePageAsHeldWithoutItsIdOrName) {
               (std::vector<std::string>{"id", "name", "templateId", "params", "weight"}));
     EXPECT_EQ(sparse.data["params"], Json::object());
     EXPECT_EQ(sparse.data["weight"], 0);
+}
+
+TEST(UserTemplate, ACustomSizeKeepsItsWidthAndHeight) {
+    const Page custom = withPaperSize(kWarm, "custom", 180, 240);
+    const UserTemplate t = makeUserTemplate("Tall", custom);
+    EXPECT_EQ(t.data.at("format"), "custom");
+    EXPECT_EQ(t.data.at("width"), 180);
+    EXPECT_EQ(t.data.at("height"), 240);
+    EXPECT_EQ(pageSize(Page(t.data)), (PageSize{240, 180}));  // landscape, as the page
+    // Applied to an A5 page, the style brings the size; applied to the custom page, a named
+    // size's style takes the custom members away.
+    const Page applied = withStyle(*makePage("dots"), t);
+    EXPECT_EQ(pageSize(applied), (PageSize{240, 180}));
+    const Page back = withStyle(custom, makeUserTemplate("A5", *makePage("dots")));
+    EXPECT_FALSE(back.has("width"));
+    EXPECT_EQ(pageSize(back), (PageSize{148, 210}));
 }
 
 TEST(UserTemplate, NamesAreTrimmedAndNeverEmpty) {

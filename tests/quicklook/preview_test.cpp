@@ -44,6 +44,7 @@ ul { list-style: none; margin: 0; padding: 0; columns: 2; column-gap: 28px; }
 li { display:flex; align-items:center; gap:10px; padding: 7px 0; border-bottom: 1px solid rgba(42,38,32,.1); break-inside: avoid; }
 .n { font: 11px ui-monospace, "SF Mono", monospace; opacity:.5; width: 22px; }
 .lbl { flex: 1; }
+.fmt { font: 11px ui-monospace, "SF Mono", monospace; opacity:.5; white-space: nowrap; }
 .ink { width: 14px; height: 14px; border-radius: 50%; flex: none; box-shadow: 0 0 0 1px rgba(0,0,0,.12); }
 li.empty { color: rgba(0,0,0,.4); font-style: italic; }
 </style></head>
@@ -53,14 +54,17 @@ li.empty { color: rgba(0,0,0,.4); font-style: italic; }
   <ul>  <li>
     <span class="n">01</span>
     <span class="lbl">Puntos</span>
+    <span class="fmt">A5 · V</span>
     <span class="ink" style="background:#2A2620"></span>
   </li>  <li>
     <span class="n">02</span>
     <span class="lbl">Cuadrícula</span>
+    <span class="fmt">A5 · H</span>
     <span class="ink" style="background:#7AA5D2"></span>
   </li>  <li>
     <span class="n">03</span>
     <span class="lbl">2 puntos fuga</span>
+    <span class="fmt">A4 · H</span>
     <span class="ink" style="background:#7AA5D2"></span>
   </li></ul>
 </body></html>)html";
@@ -82,19 +86,20 @@ std::string subOf(const std::string& html) {
 }
 
 struct Row {
-    std::string number, label, ink;
+    std::string number, label, size, ink;
 };
 
 // The rows of the list, each matched piece by piece against the row's layout.
 std::vector<Row> rowsOf(const std::string& html) {
     constexpr std::string_view kPieces[] = {
         "  <li>\n    <span class=\"n\">", "</span>\n    <span class=\"lbl\">",
+        "</span>\n    <span class=\"fmt\">",
         "</span>\n    <span class=\"ink\" style=\"background:", "\"></span>\n  </li>"};
     std::vector<Row> rows;
     for (std::size_t at = html.find(kPieces[0]); at != std::string::npos;
          at = html.find(kPieces[0], at)) {
-        std::string fields[3];
-        for (int i = 0; i < 3; ++i) {
+        std::string fields[4];
+        for (int i = 0; i < 4; ++i) {
             const std::size_t from = at + kPieces[i].size();
             const std::size_t to = html.find(kPieces[i + 1], from);
             if (html.compare(at, kPieces[i].size(), kPieces[i]) != 0 || to == std::string::npos)
@@ -102,8 +107,8 @@ std::vector<Row> rowsOf(const std::string& html) {
             fields[i] = html.substr(from, to - from);
             at = to;
         }
-        at += kPieces[3].size();
-        rows.push_back({fields[0], fields[1], fields[2]});
+        at += kPieces[4].size();
+        rows.push_back({fields[0], fields[1], fields[2], fields[3]});
     }
     return rows;
 }
@@ -188,6 +193,34 @@ TEST(Preview, RowLabels) {
             rowsOf(previewFromData(std::string(R"({"pages":[)") + c.page + "]}", "p"));
         ASSERT_EQ(rows.size(), 1u);
         EXPECT_EQ(rows[0].label, c.label);
+    }
+}
+
+TEST(Preview, RowSizesAsThePageCardsShowThem) {
+    struct Case {
+        const char* name;
+        const char* page;
+        const char* size;
+    };
+    const Case cases[] = {
+        {"no paper members: A5", "{}", "A5 · V"},
+        {"Letter", R"({"format":"letter"})", "Carta · V"},
+        {"Half Letter landscape", R"({"format":"halfletter","orientation":"landscape"})",
+         "Media carta · H"},
+        {"B5", R"({"format":"b5","orientation":"portrait"})", "B5 · V"},
+        {"custom", R"({"format":"custom","width":180.254,"height":240})", "180.25 × 240 mm · V"},
+        {"custom within the editor's bounds", R"({"format":"custom","width":10,"height":2e9})",
+         "50 × 1000 mm · V"},
+        {"custom without its height: A5", R"({"format":"custom","width":180})", "A5 · V"},
+        {"unknown size: A5", R"({"format":"a7","orientation":"landscape"})", "A5 · H"},
+        {"a size of another type: A5", R"({"format":4})", "A5 · V"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto rows =
+            rowsOf(previewFromData(std::string(R"({"pages":[)") + c.page + "]}", "p"));
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].size, c.size);
     }
 }
 

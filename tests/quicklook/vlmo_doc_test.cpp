@@ -58,7 +58,7 @@ TEST(VlmoDoc, NullIsAbsentAndOtherMembersAreIgnored) {
         {"a whole page",
          R"({"app":"velmo","version":1,"filename":"Trip","pages":[{"id":"a1","templateId":"dots",
             "name":"Puntos","format":"a5","color":"#2A2620","weight":0.2,"params":{"spacing":5}}]})",
-         {"Trip", std::vector<VlmoPage>{{"dots", "Puntos", "#2A2620"}}}},
+         {"Trip", std::vector<VlmoPage>{{"dots", "Puntos", "#2A2620", "a5"}}}},
         {"read names inside other members count for nothing",
          R"({"meta":{"x":{},"filename":5,"pages":{}},"pages":[{"params":{"templateId":7,"color":[]},
             "templateId":"grid","extra":[[{"color":1}]]}],"tail":[{"pages":1}]})",
@@ -67,6 +67,14 @@ TEST(VlmoDoc, NullIsAbsentAndOtherMembersAreIgnored) {
          R"({"filename":"A","filename":"B","pages":[{}],"pages":[],"x":{"filename":"C"}})",
          {"B", std::vector<VlmoPage>{}}},
         {"null after a value", R"({"filename":"A","filename":null})", {}},
+        {"the paper's members",
+         R"({"pages":[{"format":"custom","width":180.5,"height":240,"orientation":"landscape"}]})",
+         {std::nullopt, std::vector<VlmoPage>{{std::nullopt, std::nullopt, std::nullopt, "custom",
+                                               "landscape", 180.5, 240}}}},
+        // The editor draws such a page on A5: it is listed, not refused.
+        {"the paper's members of other types count as absent",
+         R"({"pages":[{"format":5,"orientation":{"a":[1]},"width":"180","height":[240]}]})",
+         {std::nullopt, std::vector<VlmoPage>{{}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -5,6 +5,8 @@
 #include "project/project.hpp"
 #include "render/pdf_export.hpp"
 
+#include "support/scoped_env.hpp"
+
 #include <gtest/gtest.h>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -226,6 +228,77 @@ TEST(PdfExport, TheSameProjectGivesTheSameBytes) {
     ASSERT_TRUE(a.bytes && b.bytes);
     EXPECT_EQ(*a.bytes, *b.bytes);
     EXPECT_EQ(a.bytes->find("/CreationDate"), std::string::npos);
+}
+
+TEST(PdfExport, TheDocumentInformationNamesTheProjectTheMakerAndTheTime) {
+    const auto pages = expandPreset(startupPreset());
+    testing::ScopedEnv epoch("SOURCE_DATE_EPOCH", "1700000000");
+    const PdfInfo info = pdfInfoFor("Trip · día");
+    EXPECT_EQ(info.title, "Trip · día");
+    EXPECT_EQ(info.creator, std::string("Velmo Studio ") + VELMO_VERSION);
+    EXPECT_EQ(info.created, std::time_t(1700000000));
+    const PdfOutput with = pdfDocument(pages, info);
+    ASSERT_TRUE(with.bytes) << with.error;
+    EXPECT_EQ(*with.bytes, *pdfDocument(pages, pdfInfoFor("Trip · día")).bytes);
+
+    QPDF pdf;
+    pdf.processMemoryFile("info.pdf", with.bytes->data(), with.bytes->size());
+    QPDFObjectHandle dict = pdf.getTrailer().getKey("/Info");
+    ASSERT_TRUE(dict.isDictionary());
+    EXPECT_EQ(dict.getKey("/Title").getUTF8Value(), "Trip · día");
+    EXPECT_EQ(dict.getKey("/Creator").getUTF8Value(), info.creator);
+    EXPECT_EQ(dict.getKey("/CreationDate").getUTF8Value(), "D:20231114221320Z");
+
+    // Apart from it, the pages are what they were without it.
+    const PdfOutput without = pdfDocument(pages);
+    const auto a = readPdf(*with.bytes), b = readPdf(*without.bytes);
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i].drawing, b[i].drawing);
+        EXPECT_EQ(a[i].contents, b[i].contents);
+        EXPECT_EQ(a[i].width, b[i].width);
+    }
+    // A time given in any other form is not taken; the document then carries the present.
+    testing::ScopedEnv odd("SOURCE_DATE_EPOCH", "yesterday");
+    EXPECT_NE(pdfInfoFor("x").created, std::time_t(1700000000));
+}
+
+TEST(PdfExport, LineOpacityIsWrittenOnlyWhenAsked) {
+    Line faint = makeLine(0, 0, 10, 0);
+    faint.opacity = 0.35;
+    const Primitives prims = {faint, makeLine(0, 10, 10, 10), makeCircle(5, 5, 2)};
+    for (const bool asked : {false, true}) {
+        PdfWriter writer(kPdfA5, false);
+        drawPrimitivesToPdf(writer, prims, "#000000", 0.2, asked);
+        const PdfOutput out = writer.output();
+        ASSERT_TRUE(out.bytes) << out.error;
+        const auto pdf = readPdf(*out.bytes);
+        ASSERT_EQ(pdf.size(), 1u);
+        QPDF doc;
+        doc.processMemoryFile("o.pdf", out.bytes->data(), out.bytes->size());
+        QPDFObjectHandle form = QPDFPageDocumentHelper(doc)
+                                    .getAllPages()[0]
+                                    .getObjectHandle()
+                                    .getKey("/Resources")
+                                    .getKey("/XObject")
+                                    .getKey("/D");
+        QPDFObjectHandle states = form.getDict().getKey("/Resources").getKey("/ExtGState");
+        if (!asked) {
+            EXPECT_EQ(pdf[0].drawing.find(" gs"), std::string::npos) << pdf[0].drawing;
+            EXPECT_FALSE(states.isDictionary());
+            continue;
+        }
+        // The faint line at 35 %, then back to full strength for the line and the circle.
+        EXPECT_EQ(pdf[0].drawing,
+                  "0 0 0 RG\n.567 w\n/Ca350 gs\n0 595.28 m 28.346 595.28 l S\n"
+                  "/Ca1000 gs\n0 566.934 m 28.346 566.934 l S\n"
+                  "q\n1 0 0 1 14.173 581.107 cm 5.669 0 m 5.669 3.131 3.131 5.669 0 5.669 c "
+                  "-3.131 5.669 -5.669 3.131 -5.669 0 c -5.669 -3.131 -3.131 -5.669 0 -5.669 c "
+                  "3.131 -5.669 5.669 -3.131 5.669 0 c h S\nQ\n");
+        ASSERT_TRUE(states.isDictionary());
+        EXPECT_DOUBLE_EQ(states.getKey("/Ca350").getKey("/CA").getNumericValue(), 0.35);
+        EXPECT_DOUBLE_EQ(states.getKey("/Ca1000").getKey("/CA").getNumericValue(), 1);
+    }
 }
 
 TEST(PdfExport, ATooDensePageFailsTheWholeExportNamingIt) {
