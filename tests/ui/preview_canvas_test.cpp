@@ -296,7 +296,10 @@ TEST_F(Canvas, ZoomingOutBringsAHandleIntoViewAsAnOffPageMarker) {
     auto* caption = findAll<ui::MarkerCaption>(view.get(), "handle-label").front();
     EXPECT_EQ(caption->text(), "VPL (off)");
     EXPECT_FALSE(caption->isVisible());
-    QTest::mouseMove(vpl, vpl->rect().center());
+    // Through the window, as the platform delivers a pointer: a hover sent by moving the
+    // cursor lands at the wrong place on a screen that scales its pixels.
+    QWindow* window = vpl->window()->windowHandle();
+    QTest::mouseMove(window, window->mapFromGlobal(vpl->mapToGlobal(vpl->rect().center())));
     QTest::qWait(250);
     EXPECT_TRUE(caption->isVisible());
     EXPECT_EQ(caption->opacity(), 1);
