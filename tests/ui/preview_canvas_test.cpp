@@ -140,6 +140,17 @@ TEST_F(Canvas, ANewPictureRepaintsTheSheetWithoutTheStageBehindIt) {
     EXPECT_TRUE((watch.painted[sheet()] & interior->geometry()).isEmpty());
     // The corner rows are painted over the stage, as before.
     EXPECT_TRUE(watch.painted[sheet()].contains(QRect(0, 0, sheet()->width(), 3)));
+    // The view round the sheet, where its shadow lies, stays as it was.
+    const QRect onView(sheet()->mapTo(canvas()->viewport(), QPoint(0, 0)), sheet()->size());
+    EXPECT_TRUE((watch.painted[canvas()->viewport()] - onView).isEmpty());
+    // Until the sheet moves or grows: then its shadow is painted afresh, below it too.
+    watch.painted.clear();
+    canvas()->setZoom(0.8);
+    settleCanvas();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    const QRect moved(sheet()->mapTo(canvas()->viewport(), QPoint(0, 0)), sheet()->size());
+    EXPECT_TRUE(watch.painted[canvas()->viewport()].contains(
+        QPoint(moved.center().x(), moved.bottom() + 40)));
 }
 
 TEST_F(Canvas, TheWheelZoomsOverTheSheetWithinLimitsAndDoubleClickResets) {
