@@ -278,8 +278,14 @@ void PreviewCanvas::placed() {
     updateBounds();
     updateMarkers();
     requestPicture();
-    // The sheet's shadow is painted in the view round it.
-    viewport()->update();
+    // The sheet's shadow is painted in the view round it, beyond the frame: repainted when
+    // the sheet moves or changes size, not for a new picture (at pixel ratio 2 the view
+    // round the sheet was most of a step's repaint).
+    const QRect box(sheetOrigin().toPoint(), sheet_->size());
+    if (box != shadowBox_) {
+        shadowBox_ = box;
+        viewport()->update();
+    }
 }
 
 void PreviewCanvas::updateBounds() {

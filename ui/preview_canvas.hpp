@@ -99,6 +99,7 @@ class PreviewCanvas : public QScrollArea {
     double zoom_ = 1;
     double fit_ = 1;
     Bounds bounds_;
+    QRect shadowBox_;  // the sheet's place in the view when its shadow was last painted
 
     QWidget* frame_ = nullptr;  // the sheet with 32 px round it
     QWidget* sheet_ = nullptr;

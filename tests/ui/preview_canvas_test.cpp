@@ -143,6 +143,17 @@ TEST_F(Canvas, ANewPictureRepaintsTheSheetWithoutTheStageBehindIt) {
     EXPECT_TRUE((watch.painted[sheet()] & interior->geometry()).isEmpty());
     // The corner rows are painted over the stage, as before.
     EXPECT_TRUE(watch.painted[sheet()].contains(QRect(0, 0, sheet()->width(), 3)));
+    // The view round the sheet, where its shadow lies, stays as it was.
+    const QRect onView(sheet()->mapTo(canvas()->viewport(), QPoint(0, 0)), sheet()->size());
+    EXPECT_TRUE((watch.painted[canvas()->viewport()] - onView).isEmpty());
+    // Until the sheet moves or grows: then its shadow is painted afresh, below it too.
+    watch.painted.clear();
+    canvas()->setZoom(0.8);
+    settleCanvas();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    const QRect moved(sheet()->mapTo(canvas()->viewport(), QPoint(0, 0)), sheet()->size());
+    EXPECT_TRUE(watch.painted[canvas()->viewport()].contains(
+        QPoint(moved.center().x(), moved.bottom() + 40)));
 }
 
 TEST_F(Canvas, TheWheelZoomsOverTheSheetWithinLimitsAndDoubleClickResets) {
@@ -299,7 +310,10 @@ TEST_F(Canvas, ZoomingOutBringsAHandleIntoViewAsAnOffPageMarker) {
     auto* caption = findAll<ui::MarkerCaption>(view.get(), "handle-label").front();
     EXPECT_EQ(caption->text(), "VPL (off)");
     EXPECT_FALSE(caption->isVisible());
-    QTest::mouseMove(vpl, vpl->rect().center());
+    // Through the window, as the platform delivers a pointer: a hover sent by moving the
+    // cursor lands at the wrong place on a screen that scales its pixels.
+    QWindow* window = vpl->window()->windowHandle();
+    QTest::mouseMove(window, window->mapFromGlobal(vpl->mapToGlobal(vpl->rect().center())));
     QTest::qWait(250);
     EXPECT_TRUE(caption->isVisible());
     EXPECT_EQ(caption->opacity(), 1);
