@@ -1,6 +1,7 @@
 #include "ui/thumbnails.hpp"
 
 #include "render/qt/painter.hpp"
+#include "render/qt/thumbnail.hpp"
 #include "ui/refusal_mark.hpp"
 #include "ui/sheet_renderer.hpp"
 
@@ -34,6 +35,11 @@ std::optional<QString> previewRefusal(const Page& page) {
 }
 
 QImage drawThumbnail(const Page& page, QSize size, double dpr) {
+    if (!previewRefusal(page)) {
+        // Drawn several times larger and averaged down, as a reduced drawing where the
+        // page's pattern is finer than the card's pixels (render/qt/thumbnail).
+        return pageThumbnailImage(page, size, dpr);
+    }
     QImage image(size * dpr, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull()) return image;
     image.setDevicePixelRatio(dpr);
@@ -41,10 +47,6 @@ QImage drawThumbnail(const Page& page, QSize size, double dpr) {
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box(0, 0, size.width(), size.height());
-    if (!previewRefusal(page)) {
-        paintPageThumbnail(painter, page, box);
-        return image;
-    }
     // What the preview shows for it: the bare sheet and the refusal mark, no drawing.
     const PageSize sheet = pageSize(page);
     const double scale = std::min(box.width() / sheet.width, box.height() / sheet.height);

@@ -87,8 +87,8 @@ inline constexpr double kWeighedFrom = 20'000;
 std::optional<QString> previewRefusal(const Page& page);
 
 // Draws the thumbnail picture itself: a transparent image of `size` at `dpr` holding the
-// page's PageThumbnail, or, for a page the preview refuses, the bare sheet with the
-// refusal mark.
+// page's PageThumbnail, true to its tone at that size (pageThumbnailImage), or, for a page
+// the preview refuses, the bare sheet with the refusal mark.
 QImage drawThumbnail(const Page& page, QSize size, double dpr);
 
 }  // namespace velmo::ui
