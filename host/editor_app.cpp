@@ -8,6 +8,7 @@
 #include "project/kv_store.hpp"
 #include "project/recent_files.hpp"
 #include "project/template_library.hpp"
+#include "ui/appearance.hpp"
 #include "ui/editor_document.hpp"
 #include "ui/editor_view.hpp"
 #include "ui/icons.hpp"
@@ -33,6 +34,8 @@ namespace {
 
 // How long quitting waits for the storage to take the last changes.
 constexpr int kShutdownMs = 5000;
+// How long the window waits at start for the desktop to say whether it is dark.
+constexpr int kDesktopSchemeWaitMs = 300;
 
 [[noreturn]] void failed(const QString& reason) {
     const QString line = reason.section('\n', 0, 0).trimmed();
@@ -101,6 +104,8 @@ class DesktopHost : public HostBridge {
         const QString start = suggested.startsWith('/') ? suggested : folder_ + "/" + suggested;
         QFileDialog dialog(QApplication::activeWindow(), "Save", start, patterns.join(";;"));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
+        // Qt's own dialog wears the editor's look; the platform's would not.
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
         // A name typed without its extension gets it before the dialog asks about
         // replacing a file, so that the question is about the file that is written.
         if (!filters.empty() && !filters.front().extensions.empty())
@@ -119,7 +124,8 @@ class DesktopHost : public HostBridge {
     std::optional<std::string> chooseProjectFile() {
         const QString path =
             QFileDialog::getOpenFileName(QApplication::activeWindow(), "Open", folder_,
-                                         "Velmo Studio projects (*.vlmo *.json);;All files (*)");
+                                         "Velmo Studio projects (*.vlmo *.json);;All files (*)",
+                                         nullptr, QFileDialog::DontUseNativeDialog);
         if (path.isEmpty()) return std::nullopt;
         folder_ = QFileInfo(path).absolutePath();
         return std::string(QFile::encodeName(path).constData());
@@ -202,7 +208,7 @@ int runEditor(int argc, char** argv, const std::string& open,
         QApplication::setWindowIcon(ui::applicationIcon());
         ui::loadFonts();
         QApplication::setFont(ui::makeFont({ui::Face::Ui, 13}));
-        app.setStyleSheet(ui::styleSheet());
+        ui::applyLook(ui::Look::Light);
 
         EditorStorage opened = openEditorStorage();
         KvStore& storage = opened.store;
@@ -211,12 +217,22 @@ int runEditor(int argc, char** argv, const std::string& open,
         const StorageNotice libraryNotice = library.notice();
         DesktopHost host;
         std::vector<std::string> recent = readRecentFiles(storage);
+        // The appearance chosen last, System when none was.
+        const std::optional<std::string> storedLook = storage.get(ui::kAppearanceKey);
+        const ui::Appearance appearance =
+            storedLook ? ui::appearanceFromId(*storedLook).value_or(ui::Appearance::System)
+                       : ui::Appearance::System;
         if (!recent.empty()) host.startIn(recent.front());
         ui::EditorDocument document(
             startupProject(std::move(autosaved.project)),
             {host, [&host] { return host.chooseProjectFile(); },
              [] { return KvStore::openDefault(); }, library, std::move(recent)});
         auto* editor = new ui::EditorView(document);
+        editor->appearance().restore(appearance);
+        // The desktop's scheme is asked without waiting; the window waits a moment for it,
+        // so that it does not open in one look and turn to another.
+        if (ui::DesktopColorScheme* desktop = editor->appearance().desktop())
+            desktop->waitForAnswer(kDesktopSchemeWaitMs);
         MainWindow window(editor);
         if (shown) {
             // The first frame is on screen once the first paint has been flushed.

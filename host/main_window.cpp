@@ -19,6 +19,8 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include <vector>
+
 namespace velmo {
 
 MainWindow::MainWindow(ui::EditorView* editor) : editor_(editor) {
@@ -79,6 +81,12 @@ void MainWindow::buildMenus() {
     QMenu* view = menuBar()->addMenu(tr("&View"));
     for (const char* id : {"zoom-in", "zoom-out", "fit", "actual-size"})
         view->addAction(a(id));
+    view->addSeparator();
+    QMenu* appearance = view->addMenu(tr("A&ppearance"));
+    appearance->setObjectName("appearance");
+    for (const char* id :
+         {"appearance-system", "appearance-light", "appearance-dark", "appearance-high-contrast"})
+        appearance->addAction(a(id));
 
     // F10 opens the menu bar, as on the other desktop programs.
     auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
@@ -101,10 +109,15 @@ void MainWindow::updateTitle() {
 }
 
 QAction* MainWindow::fileAction(const QString& id) const {
+    // Through the menus and their submenus.
+    std::vector<QMenu*> menus;
     for (QAction* menu : menuBar()->actions())
-        if (menu->menu())
-            for (QAction* a : menu->menu()->actions())
-                if (a->data().toString() == id) return a;
+        if (menu->menu()) menus.push_back(menu->menu());
+    for (std::size_t i = 0; i < menus.size(); ++i)
+        for (QAction* a : menus[i]->actions()) {
+            if (a->data().toString() == id) return a;
+            if (a->menu()) menus.push_back(a->menu());
+        }
     return nullptr;
 }
 
@@ -131,6 +144,8 @@ void MainWindow::showAbout() {
     QDialog dialog(this);
     dialog.setWindowTitle("Velmo Studio");
     dialog.setObjectName("about");
+    // Wide enough for its title in the window's frame.
+    dialog.setMinimumWidth(360);
     auto* column = new QVBoxLayout(&dialog);
     column->setContentsMargins(32, 28, 32, 24);
     column->setSpacing(10);

@@ -10,7 +10,7 @@ packages=(
     clang libclang-rt-14-dev
     qpdf poppler-utils librsvg2-bin
     cups printer-driver-cups-pdf
-    xvfb xauth
+    xvfb xauth dbus
     desktop-file-utils xdg-utils libfile-mimeinfo-perl shared-mime-info dpkg-dev lintian
 )
 

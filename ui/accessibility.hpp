@@ -1,6 +1,8 @@
 #pragma once
 // Roles and states for assistive technology on the editor's own widgets, which Qt cannot
-// infer: a page card is a list option that is selected or not, a dialog is a dialog.
+// infer: a page card is a list option that is selected or not, a dialog is a dialog. And
+// when a focused widget shows its focus mark: when the keyboard, not the pointer, was used
+// last.
 
 #include <QAccessible>
 
@@ -12,10 +14,15 @@ namespace velmo::ui {
 void installAccessibility();
 
 // The role the widget reports (its name and description are the usual accessible ones).
+// It may change while the widget lives (a toast is a notification, or an alert).
 void setAccessibleRole(QWidget* widget, QAccessible::Role role);
 // For list options and the like: selectable, and whether selected; announced on change.
 void setAccessibleSelected(QWidget* widget, bool selected);
 // Whether the widget answers to a press (Enter or space), so that it reports a press action.
 void setAccessiblePressable(QWidget* widget, bool pressable);
+
+// Whether `widget` has the focus and should show it: a press of the pointer hides focus
+// marks until the next key press, as the focus a click gives needs no showing.
+bool focusVisible(const QWidget* widget);
 
 }  // namespace velmo::ui

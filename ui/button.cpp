@@ -1,5 +1,6 @@
 #include "ui/button.hpp"
 
+#include "ui/accessibility.hpp"
 #include "ui/icons.hpp"
 
 #include <QAction>
@@ -88,7 +89,7 @@ Button::Colors Button::colorsAt(double t) const {
         case Variant::Primary:
             return {mix(color(Token::Ink), color(Token::Accent), t),
                     mix(color(Token::Ink), color(Token::Accent), t),
-                    mix(color(Token::Bg2), Qt::white, t)};
+                    mix(color(Token::Bg2), color(Token::OnAccent), t)};
         case Variant::Ghost:
             return {mix(clear, color(Token::Panel2), t), clear,
                     mix(color(Token::Ink2), color(Token::Ink), t)};
@@ -114,11 +115,7 @@ void Button::paintEvent(QPaintEvent*) {
     p.setPen(c.border.alpha() ? QPen(c.border, 1) : Qt::NoPen);
     p.setBrush(c.background);
     p.drawRoundedRect(box, kRadiusSm, kRadiusSm);
-    if (hasFocus() && keyboardFocus_) {
-        p.setPen(QPen(color(Token::Accent2), 2));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(box.adjusted(1, 1, -1, -1), kRadiusSm - 1, kRadiusSm - 1);
-    }
+    if (focusVisible(this)) paintFocusRing(p, box.adjusted(1, 1, -1, -1), kRadiusSm - 1);
 
     const QFontMetrics fm(font());
     const int textW = text().isEmpty() ? 0 : fm.horizontalAdvance(text());
@@ -173,12 +170,6 @@ void Button::changeEvent(QEvent* event) {
         update();
     }
     QAbstractButton::changeEvent(event);
-}
-
-void Button::focusInEvent(QFocusEvent* event) {
-    keyboardFocus_ =
-        event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
-    QAbstractButton::focusInEvent(event);
 }
 
 void Button::updateCursor() {

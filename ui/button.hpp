@@ -41,7 +41,6 @@ class Button : public QAbstractButton {
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
 
   private:
     struct Colors {
@@ -56,8 +55,7 @@ class Button : public QAbstractButton {
     int iconSize_ = 14, trailingSize_ = 9;
     bool centred_ = true;
     bool hovered_ = false;
-    bool keyboardFocus_ = false;  // the focus ring shows for keyboard users only
-    double hover_ = 0;            // 0 normal, 1 hovered; eased in between
+    double hover_ = 0;  // 0 normal, 1 hovered; eased in between
     QVariantAnimation* hoverAnimation_ = nullptr;
 };
 

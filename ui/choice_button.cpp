@@ -1,5 +1,6 @@
 #include "ui/choice_button.hpp"
 
+#include "ui/accessibility.hpp"
 #include "ui/theme.hpp"
 
 #include <QAccessibleWidget>
@@ -96,13 +97,7 @@ void PlainButton::leaveEvent(QEvent* event) {
 }
 
 void ChoiceButton::paintFocusRing(QPainter& painter, const QRectF& box, double radius) const {
-    if (!hasFocus()) return;
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(color(Token::Accent2), 2));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(box, radius, radius);
-    painter.restore();
+    if (focusVisible(this)) ui::paintFocusRing(painter, box, radius);
 }
 
 }  // namespace velmo::ui

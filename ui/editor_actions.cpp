@@ -1,10 +1,12 @@
 #include "ui/editor_actions.hpp"
 
+#include "ui/appearance.hpp"
 #include "ui/display_text.hpp"
 #include "ui/editor_document.hpp"
 #include "ui/editor_view.hpp"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -114,6 +116,38 @@ EditorActions::EditorActions(EditorDocument& document, EditorView& view)
             &QAction::triggered, v, &EditorView::fitPage);
     connect(add("actual-size", tr("&Actual size"), tr("The page at its real size"), {K("Ctrl+1")}),
             &QAction::triggered, v, &EditorView::actualSize);
+
+    // View ▸ Appearance: one of four, kept across starts.
+    appearanceGroup_ = new QActionGroup(this);
+    appearanceGroup_->setExclusive(true);
+    AppearanceController* looks = &view_.appearance();
+    const struct {
+        const char* id;
+        QString text;
+        QString tip;
+        Appearance appearance;
+    } appearances[] = {
+        {"appearance-system", tr("&System"), tr("Follow the desktop's light or dark setting"),
+         Appearance::System},
+        {"appearance-light", tr("&Light"), tr("The light look"), Appearance::Light},
+        {"appearance-dark", tr("&Dark"), tr("The dark look"), Appearance::Dark},
+        {"appearance-high-contrast", tr("&High contrast"),
+         tr("Black on white, every text and line at high contrast"), Appearance::HighContrast},
+    };
+    for (const auto& a : appearances) {
+        QAction* item = add(a.id, a.text, a.tip);
+        item->setCheckable(true);
+        appearanceGroup_->addAction(item);
+        connect(item, &QAction::triggered, looks,
+                [looks, choice = a.appearance] { looks->choose(choice); });
+        appearanceItems_.emplace_back(item, a.appearance);
+    }
+    const auto markChosen = [this](Appearance chosen) {
+        for (const auto& [item, appearance] : appearanceItems_)
+            item->setChecked(appearance == chosen);
+    };
+    connect(looks, &AppearanceController::chosenChanged, this, markChosen);
+    markChosen(looks->chosen());
 
     historySubscription_ = document_.history().subscribe([this] { update(); });
     storeSubscription_ = document_.store().subscribe([this](const StoreChange&) { update(); });

@@ -12,11 +12,13 @@
 #include <vector>
 
 class QAction;
+class QActionGroup;
 class QMenu;
 class QWidget;
 
 namespace velmo::ui {
 
+enum class Appearance;
 class EditorDocument;
 class EditorView;
 
@@ -30,7 +32,8 @@ class EditorActions : public QObject {
     // The action with this id ("new", "open", "save", "save-as", "export", "add-page",
     // "duplicate", "delete", "move-up", "move-down", "previous", "next", "zoom-in",
     // "zoom-out", "fit", "actual-size", "undo", "redo", "cut", "copy", "paste",
-    // "select-all"), or none.
+    // "select-all", "appearance-system", "appearance-light", "appearance-dark",
+    // "appearance-high-contrast"), or none.
     QAction* action(const QString& id) const;
     // Every action, in the order of the menus.
     const std::vector<QAction*>& all() const { return ordered_; }
@@ -62,6 +65,8 @@ class EditorActions : public QObject {
     std::vector<QAction*> ordered_;
     std::vector<QAction*> pageKeys_;
     QMenu* recent_ = nullptr;
+    QActionGroup* appearanceGroup_ = nullptr;
+    std::vector<std::pair<QAction*, Appearance>> appearanceItems_;
     bool blocked_ = false;
     Subscription historySubscription_, storeSubscription_;
 };

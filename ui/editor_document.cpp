@@ -606,6 +606,18 @@ void EditorDocument::rememberFile(const std::string& path) {
         [this](bool) { --readsAndBuilds_; });
 }
 
+void EditorDocument::keepSetting(std::string key, std::string value) {
+    if (!services_.openStorage) return;
+    ++readsAndBuilds_;
+    runInBackground(
+        *pool_, *mailbox_,
+        [open = services_.openStorage, key = std::move(key), value = std::move(value)] {
+            KvStore storage = open();
+            return storage.set(key, value);
+        },
+        [this](bool) { --readsAndBuilds_; });
+}
+
 void EditorDocument::undo() {
     endGesture();
     history_.undo();

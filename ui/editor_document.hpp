@@ -128,6 +128,10 @@ class EditorDocument : public QObject {
     void saveAs();
     void exportPdf();
 
+    // Keeps a setting of the editor's (the appearance chosen) in local storage, away from
+    // the interface thread.
+    void keepSetting(std::string key, std::string value);
+
     // Undo and redo of the project's steps.
     void undo();
     void redo();

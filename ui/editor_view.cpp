@@ -1,6 +1,7 @@
 #include "ui/editor_view.hpp"
 
 #include "ui/accessibility.hpp"
+#include "ui/appearance.hpp"
 #include "ui/button.hpp"
 #include "ui/display_text.hpp"
 #include "ui/editor_actions.hpp"
@@ -20,6 +21,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QFocusEvent>
 #include <QGraphicsBlurEffect>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -51,7 +53,7 @@ QLabel* label(const QString& text, const FontSpec& spec, Token ink, QWidget* par
               const QString& classes = {}) {
     auto* l = new QLabel(text, parent);
     l->setFont(makeFont(spec));
-    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color(ink).name()));
+    setTextToken(l, ink);
     if (!classes.isEmpty()) setClasses(l, classes);
     return l;
 }
@@ -177,6 +179,10 @@ class Separator : public QWidget {
 class TabButton : public QAbstractButton {
   public:
     TabButton(const QString& text, QWidget* parent) : QAbstractButton(parent) {
+        // A page tab, selected or not (not the radio button a checkable button reads as).
+        setAccessibleRole(this, QAccessible::PageTab);
+        setAccessibleSelected(this, false);
+        setAccessiblePressable(this, true);
         setText(text);
         setClasses(this, "tab");
         setCheckable(true);
@@ -185,14 +191,10 @@ class TabButton : public QAbstractButton {
         setCursor(Qt::PointingHandCursor);
         setAttribute(Qt::WA_Hover);
         setFocusPolicy(Qt::TabFocus);
-        setAccessibleRole(this, QAccessible::PageTab);
         setAccessibleName(text);
         connect(this, &QAbstractButton::toggled, this, [this](bool on) {
             setClass(this, "on", on);
-            QAccessible::State changed;
-            changed.selected = true;
-            QAccessibleStateChangeEvent event(this, changed);
-            QAccessible::updateAccessibility(&event);
+            setAccessibleSelected(this, on);
         });
     }
     QSize sizeHint() const override { return {100, 14 + QFontMetrics(font()).height() + 14}; }
@@ -205,7 +207,7 @@ class TabButton : public QAbstractButton {
         p.setPen(on ? color(Token::Ink) : underMouse() ? color(Token::Ink2) : color(Token::Ink3));
         p.drawText(rect().adjusted(10, 0, -10, -2), Qt::AlignCenter, text());
         if (on) p.fillRect(QRectF(0, height() - 2, width(), 2), color(Token::Accent));
-        if (hasFocus()) p.fillRect(QRectF(0, height() - 2, width(), 2), color(Token::Accent2));
+        if (focusVisible(this)) paintFocusRing(p, QRectF(rect()).adjusted(3, 3, -3, -4), 4);
     }
     void enterEvent(QEnterEvent*) override { update(); }
     void leaveEvent(QEvent*) override { update(); }
@@ -263,6 +265,10 @@ EditorView::EditorView(EditorDocument& document, QWidget* parent)
     setAccessibleName("Velmo Studio");
     setMinimumSize(960, 640);
     thumbnails_ = std::make_unique<ThumbnailCache>();
+    appearance_ = new AppearanceController(this);
+    appearance_->setKeeper([this](Appearance chosen) {
+        document_.keepSetting(std::string(kAppearanceKey), appearanceId(chosen));
+    });
     actions_ = new EditorActions(document_, *this);
 
     content_ = new QWidget(this);
@@ -306,14 +312,28 @@ EditorView::EditorView(EditorDocument& document, QWidget* parent)
             });
     connect(&document_, &EditorDocument::autosaveStateChanged, this, &EditorView::autosaveState);
 
+    // A control the keyboard reaches in a scrolled column comes into view, however the focus
+    // came (Tab from the stage into the inspector passes by the column's own scrolling).
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (!now || !isAncestorOf(now)) return;
+        for (QWidget* p = now->parentWidget(); p; p = p->parentWidget())
+            if (auto* area = qobject_cast<QScrollArea*>(p))
+                if (area->widget() && area->widget()->isAncestorOf(now))
+                    area->ensureWidgetVisible(now, 0, kPadSm);
+    });
     subscription_ = store_.subscribe([this](const StoreChange& change) { refresh(change.what); });
     refresh(ProjectStore::PagesChanged | ProjectStore::FilenameChanged |
             ProjectStore::SelectionChanged);
     resize(1280, 860);
     // The keyboard starts in the page list, where the arrows move between pages; focusing
-    // the editor as a whole lands there too.
-    setFocusProxy(pageList_);
+    // the editor as a whole lands there too (by hand: as the window's focus proxy, the list
+    // would take Tab's way past the top bar).
     pageList_->setFocus(Qt::OtherFocusReason);
+}
+
+void EditorView::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    pageList_->setFocus(event->reason());
 }
 
 EditorView::~EditorView() {
@@ -477,6 +497,8 @@ void EditorView::buildInspector(QWidget* inspector) {
     inspectorBody_->setWidgetResizable(true);
     inspectorBody_->setFrameShape(QFrame::NoFrame);
     inspectorBody_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The controls in it take the focus and it follows them; it is no stop of its own.
+    inspectorBody_->setFocusPolicy(Qt::NoFocus);
     column->addWidget(inspectorBody_, 1);
 }
 
@@ -519,6 +541,9 @@ void EditorView::refreshStage() {
             document_, this, [this](const QString& m) { notify(m); }, canvasArea_);
         canvasArea_->addWidget(canvas_);
         actions_->actOnPagesIn(canvas_);
+        // On Tab the stage comes before the inspector beside it, as they are seen.
+        QWidget::setTabOrder(canvas_->lastTabStop(), pageTab_);
+        QWidget::setTabOrder(pageTab_, templatesTab_);
     } else if (!any && canvas_) {
         // A canvas made anew starts at zoom 1.
         canvasArea_->removeWidget(canvas_);

@@ -20,6 +20,7 @@ class QStackedWidget;
 
 namespace velmo::ui {
 
+class AppearanceController;
 class Button;
 class EditorActions;
 class PageList;
@@ -38,6 +39,8 @@ class EditorView : public QWidget {
     EditorDocument& document() const { return document_; }
     // Every command as an action; the window's menu bar shows them.
     EditorActions& actions() const { return *actions_; }
+    // View ▸ Appearance: the look chosen and worn.
+    AppearanceController& appearance() const { return *appearance_; }
 
     // The menu bar's File commands by id: "new", "open", "save", "export"; any other id,
     // letter case included, is ignored.
@@ -76,6 +79,7 @@ class EditorView : public QWidget {
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
   private:
     void buildTopBar(QWidget* bar);
@@ -91,6 +95,7 @@ class EditorView : public QWidget {
     const ProjectStore& store_;
     Subscription subscription_;
     std::unique_ptr<ThumbnailCache> thumbnails_;
+    AppearanceController* appearance_ = nullptr;
     EditorActions* actions_ = nullptr;
 
     QWidget* content_ = nullptr;  // everything but the overlays

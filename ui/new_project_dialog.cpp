@@ -26,7 +26,7 @@ QLabel* sectionHeading(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     setClasses(label, "np-sect");
     label->setFont(makeFont({Face::Mono, 10, 600, 0.12, true}));
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(color(Token::Ink2).name()));
+    setTextToken(label, Token::Ink2);
     return label;
 }
 
@@ -40,6 +40,8 @@ class Card : public QAbstractButton {
         setClasses(this, empty ? "np-card blank" : "np-card");
         setAccessibleName(name);
         setAccessibleDescription(sub);
+        // The description is cut to one line on the card; all of it shows here.
+        setToolTip(sub);
         setCursor(Qt::PointingHandCursor);
         setAttribute(Qt::WA_Hover);
         setFocusPolicy(Qt::TabFocus);
@@ -81,6 +83,8 @@ class Card : public QAbstractButton {
         p.drawText(QRectF(x, top + nm.height() + 2, w, sm.height()),
                    Qt::AlignLeft | Qt::AlignVCenter,
                    sm.elidedText(sub_, Qt::ElideRight, static_cast<int>(w)));
+        if (focusVisible(this))
+            paintFocusRing(p, QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), kRadiusSm - 1.5);
     }
     void enterEvent(QEnterEvent*) override { update(); }
     void leaveEvent(QEvent*) override { update(); }
@@ -104,7 +108,7 @@ class Panel : public QWidget {
         p.setBrush(color(Token::Panel));
         p.drawRoundedRect(QRectF(rect()), kRadiusLg, kRadiusLg);
         // The inset highlight along the top edge.
-        p.setPen(QPen(QColor(255, 255, 255, 153), 1));
+        p.setPen(QPen(color(Token::Highlight), 1));
         p.drawLine(QPointF(kRadiusLg, 0.5), QPointF(width() - kRadiusLg, 0.5));
     }
 };
@@ -145,7 +149,10 @@ NewProjectDialog::NewProjectDialog(EditorDocument& document, std::function<void(
     column->addWidget(new Rule(dialog_));
 
     auto* scroll = new QScrollArea(dialog_);
+    scroll_ = scroll;
     scroll->setWidgetResizable(true);
+    // The cards take the focus and the view follows them; it is no stop of its own.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* body = new QWidget(scroll);
@@ -156,7 +163,7 @@ NewProjectDialog::NewProjectDialog(EditorDocument& document, std::function<void(
 
     auto* label = new QLabel("Project name", body);
     label->setFont(makeFont({Face::Mono, 10, 600, 0.12, true}));
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(color(Token::Ink2).name()));
+    setTextToken(label, Token::Ink2);
     name_ = new QLineEdit(QString::fromUtf8(kNewProjectName.data(), kNewProjectName.size()), body);
     name_->setObjectName("np-name");
     setClasses(name_, "np-name-input");
@@ -221,10 +228,24 @@ NewProjectDialog::NewProjectDialog(EditorDocument& document, std::function<void(
     name_->setFocus();
 }
 
+int NewProjectDialog::contentHeight() const {
+    // The scrolling body asks for little of its own: what the dialog needs is its heading,
+    // rules and foot with the whole body below the heading.
+    int height = 0;
+    for (int i = 0; i < dialog_->layout()->count(); ++i) {
+        QLayoutItem* item = dialog_->layout()->itemAt(i);
+        if (item->widget() == scroll_)
+            height += scroll_->widget()->sizeHint().height();
+        else
+            height += item->sizeHint().height();
+    }
+    return height;
+}
+
 void NewProjectDialog::place() {
     setGeometry(parentWidget()->rect());
-    const int height =
-        std::min(dialog_->sizeHint().height(), static_cast<int>(this->height() * 0.8));
+    // As tall as its content, at most 80 % of the window.
+    const int height = std::min(contentHeight(), static_cast<int>(this->height() * 0.8));
     dialog_->setGeometry((width() - kDialogWidth) / 2, (this->height() - height) / 2, kDialogWidth,
                          height);
 }

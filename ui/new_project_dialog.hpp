@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class QLineEdit;
+class QScrollArea;
 
 namespace velmo::ui {
 
@@ -19,6 +20,8 @@ class NewProjectDialog : public QWidget {
     NewProjectDialog(EditorDocument& document, std::function<void()> onclose, QWidget* parent);
 
     QWidget* dialog() const { return dialog_; }
+    // The height the dialog's content asks for; the dialog takes it up to 80 % of the window.
+    int contentHeight() const;
     QLineEdit* nameField() const { return name_; }
 
     void startBlank();
@@ -38,6 +41,7 @@ class NewProjectDialog : public QWidget {
     EditorDocument& document_;
     std::function<void()> onclose_;
     QWidget* dialog_;
+    QScrollArea* scroll_ = nullptr;
     QLineEdit* name_;
     bool pressedOutside_ = false;
 };

@@ -105,11 +105,7 @@ void PageCard::paint(QPainter& p, const QRect& row, const CardLook& look, const 
     p.fillPath(card, color(Token::Panel));
     if (look.focusMark) {
         // Inside the border, so that the selection ring round it stays as it is.
-        QPen focus(color(Token::Ink3), 1);
-        focus.setDashPattern({2, 2});
-        p.setPen(focus);
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(b.adjusted(3.5, 3.5, -3.5, -3.5), r - 3, r - 3);
+        paintFocusRing(p, b.adjusted(3, 3, -3, -3), r - 3);
     }
     QPen pen(look.border, 1);
     if (look.dragOver) {

@@ -2,6 +2,7 @@
 
 #include "engine/palettes.hpp"
 #include "engine/text.hpp"
+#include "render/resolve.hpp"
 #include "ui/button.hpp"
 #include "ui/library_service.hpp"
 #include "ui/param_panel.hpp"
@@ -34,6 +35,27 @@ std::vector<std::string> colours(const auto& palette) {
 
 bool blank(const QString& name) {
     return trimWhiteSpace(name.toStdString()).empty();
+}
+
+// Pages denser than this are not built twice to find out: nothing the sliders reach is.
+constexpr double kWeightCheckElements = 40000;
+
+// Whether anything the page draws takes its stroke from the line weight: built at two
+// weights, some stroke differs. A dots page (filled dots, a border of its own width) or a
+// blank one draws nothing the line weight changes.
+bool drawsWithLineWeight(const Page& page) {
+    const PageSize size = pageSize(page);
+    if (pageElementEstimate(page, size) > kWeightCheckElements) return true;
+    constexpr double thin = 0.2, thick = 0.4;
+    const auto a = buildPage(page, size, thin), b = buildPage(page, size, thick);
+    if (!a || !b) return true;
+    const auto ra = resolvePrimitives(*a, page.ink(), thin);
+    const auto rb = resolvePrimitives(*b, page.ink(), thick);
+    if (ra.size() != rb.size()) return true;
+    for (std::size_t i = 0; i < ra.size(); ++i)
+        if (ra[i].filled != rb[i].filled || (!ra[i].filled && ra[i].width != rb[i].width))
+            return true;
+    return false;
 }
 
 // The step a parameter's control makes, as Edit ▸ Undo names it.
@@ -135,8 +157,16 @@ PageSettingsPanel::~PageSettingsPanel() = default;
 void PageSettingsPanel::follow() {
     const Page* page = store_.selected();
     if (!page || (shown_ && page->sameValue(*shown_))) return;
+    const bool drawingChanged = !shown_ || page->templateId() != shown_->templateId() ||
+                                page->params() != shown_->params() ||
+                                page->format() != shown_->format() ||
+                                page->landscape() != shown_->landscape();
     if (!shown_ || page->templateId() != shown_->templateId()) showTemplate(page->templateId());
     shown_ = *page;
+    if (drawingChanged)
+        weight_->setDisabledReason(drawsWithLineWeight(*page)
+                                       ? QString()
+                                       : tr("Nothing on this page is drawn with the line weight."));
     if (params_) params_->setParams(page->params());
     // What the page is drawn with: a member it lacks shows its fall-back.
     ink_->setValue(page->ink());

@@ -4,6 +4,7 @@
 #include "ui/canvas_markers.hpp"
 #include "ui/refusal_mark.hpp"
 #include "ui/theme.hpp"
+#include "ui/toast.hpp"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -11,6 +12,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -22,6 +24,9 @@ namespace {
 
 constexpr int kPadding = 32;   // free space round the sheet
 constexpr double kInset = 14;  // the visible bounds lie this far inside the view
+// The arrows stand this much above the toasts' band at the foot of the window, so that
+// neither covers the other: an arrow's half disc and a little air.
+constexpr double kAboveToasts = ArrowMarker::kDiameter / 2.0 + 4;
 constexpr double kCorner = 2;  // the sheet's corner radius
 constexpr double kZoomRate = 0.0015;
 // Past this many device pixels the sheet is painted only round the part in view: at high
@@ -187,7 +192,7 @@ void PreviewSheet::paintEvent(QPaintEvent* event) {
     }
     p.setClipping(false);
     // The paper's inner highlight along its top edge.
-    if (r.top() == 0) p.fillRect(QRectF(0, 0, width(), 1), QColor(255, 255, 255, 153));
+    if (r.top() == 0) p.fillRect(QRectF(0, 0, width(), 1), color(Token::Highlight));
     checkRatio();
 }
 
@@ -201,6 +206,9 @@ PreviewCanvas::PreviewCanvas(EditorDocument& document, QWidget* root, Notify not
     setClasses(this, "stage-canvas");
     setAccessibleRole(this, QAccessible::Pane);
     setAccessibleName("Preview");
+    setAccessibleDescription(
+        tr("The selected page. The up and down arrows go to the page before "
+           "and after; Tab reaches its vanishing points."));
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -292,12 +300,33 @@ void PreviewCanvas::updateBounds() {
     const QPointF o = sheetOrigin();
     bounds_ = {kInset - o.x(), viewport()->width() - o.x() - kInset, kInset - o.y(),
                viewport()->height() - o.y() - kInset};
+    // The arrows stand clear of the toasts' band at the foot of the window.
+    arrowMaxY_ = bounds_.maxY;
+    if (const auto* toast = root_->findChild<Toast*>(QString(), Qt::FindDirectChildrenOnly)) {
+        const int bandTop = root_->height() - toast->bandHeight();
+        const int viewBottom = viewport()->mapTo(root_, QPoint(0, viewport()->height())).y();
+        if (viewBottom > bandTop)
+            arrowMaxY_ = std::max(
+                bounds_.minY, std::min(bounds_.maxY, viewport()->height() - (viewBottom - bandTop) -
+                                                         o.y() - kAboveToasts));
+    }
+}
+
+QRect PreviewCanvas::markerView(bool arrows) const {
+    const QPointF o = sheetOrigin();
+    QRect view = viewport()->rect().adjusted(2, 2, -2, -2);
+    // An arrow's caption stays above the toasts' band with it.
+    if (arrows) view.setBottom(static_cast<int>(arrowMaxY_ + o.y() + kAboveToasts));
+    return view;
 }
 
 void PreviewCanvas::updateMarkers() {
     const double s = scale();
     const QPointF origin = sheetOrigin();
+    const QRect view = markerView(false), arrowView = markerView(true);
     std::map<QString, Markers> kept;
+    bool made = false;
+    QString keepInView;
     for (const Handle& h : handles_) {
         const QString key = QString::fromStdString(h.key);
         const QString label = QString::fromStdString(h.label);
@@ -307,32 +336,49 @@ void PreviewCanvas::updateMarkers() {
             m = found->second;
             markers_.erase(found);
         } else {
-            QWidget* view = viewport();
-            m.handleLabel = new MarkerCaption("handle-label", view);
-            m.handle =
-                new HandleMarker(key, m.handleLabel,
-                                 {[this](const QString& k) { handlePressed(k); },
-                                  [this](QWheelEvent* e) { wheelZoom(e); }, [this] { setZoom(1); }},
-                                 view);
-            m.arrowLabel = new MarkerCaption("arrow-label", view);
-            m.arrow = new ArrowMarker(m.arrowLabel, view);
+            QWidget* layer = viewport();
+            const MarkerEvents events{
+                [this](const QString& k) { handlePressed(k); },
+                [this](QWheelEvent* e) { wheelZoom(e); },
+                [this] { setZoom(1); },
+                [this](const QString& k, QPointF d) { nudgeHandle(k, d); },
+                [this](const QString& k, bool held) { handleKeyHeld(k, held); },
+                [this](const QString& k) { revealHandle(k); },
+            };
+            m.handleLabel = new MarkerCaption("handle-label", layer);
+            m.handle = new HandleMarker(key, m.handleLabel, events, layer);
+            m.arrowLabel = new MarkerCaption("arrow-label", layer);
+            m.arrow = new ArrowMarker(key, m.arrowLabel, events, layer);
+            made = true;
         }
         const double px = h.x * s, py = h.y * s;
         const bool offPage = h.x < 0 || h.x > size_.width || h.y < 0 || h.y > size_.height;
         const Bounds& b = bounds_;
         const bool offScreen = px < b.minX || px > b.maxX || py < b.minY || py > b.maxY;
-        if (offScreen) {
-            const double ax = limit(px, b.minX, b.maxX), ay = limit(py, b.minY, b.maxY);
+        const double ax = limit(px, b.minX, b.maxX), ay = limit(py, b.minY, arrowMaxY_);
+        m.handle->setPosition(QPointF(h.x, h.y));
+        // A handle the keys move out of view keeps the focus: it stays at the edge until
+        // the view follows it. (Dragged out by the pointer, it turns into its arrow.)
+        const bool focused = m.handle->isVisible() && m.handle->hasFocus() &&
+                             keyHandle_ == key && stranded_ != key;
+        if (offScreen && !focused) {
+            const bool arrowTakesFocus = m.handle->hasFocus();
             m.handle->hide();
             m.arrow->setLabel(label);
             m.arrow->setAngle(std::atan2(py - ay, px - ax) * 180 / M_PI);
-            m.arrow->centreOn(origin + QPointF(ax, ay));
+            m.arrow->centreOn(origin + QPointF(ax, ay), arrowView);
             m.arrow->show();
+            if (arrowTakesFocus) m.arrow->setFocus(Qt::OtherFocusReason);
         } else {
+            const bool handleTakesFocus = m.arrow->isVisible() && m.arrow->hasFocus();
             m.arrow->hide();
             m.handle->setLook(label, offPage);
-            m.handle->centreOn(origin + QPointF(px, py));
+            m.handle->centreOn(
+                origin + (offScreen ? QPointF(ax, limit(py, b.minY, b.maxY)) : QPointF(px, py)),
+                view);
             m.handle->show();
+            if (handleTakesFocus) m.handle->setFocus(Qt::OtherFocusReason);
+            if (offScreen) keepInView = key;
         }
         kept.emplace(key, m);
     }
@@ -345,6 +391,18 @@ void PreviewCanvas::updateMarkers() {
             w->deleteLater();
         }
     markers_ = std::move(kept);
+    if (made) {
+        // The markers come after the canvas on Tab, in the order of the page's handles.
+        QWidget* previous = this;
+        for (const Handle& h : handles_) {
+            const Markers& m = markers_.at(QString::fromStdString(h.key));
+            QWidget::setTabOrder(previous, m.handle);
+            QWidget::setTabOrder(m.handle, m.arrow);
+            previous = m.arrow;
+        }
+    }
+    if (!keepInView.isEmpty() && !revealing_)
+        QTimer::singleShot(0, this, [this, keepInView] { revealHandle(keepInView); });
     // Arrows above handles, captions above their markers.
     for (auto& [key, m] : markers_)
         if (m.handle->isVisible()) m.handle->raise();
@@ -400,6 +458,24 @@ void PreviewCanvas::paintEvent(QPaintEvent* event) {
     const QRectF box(sheetOrigin(), QSizeF(sheet_->size()));
     if (box.adjusted(-60, -60, 60, 80).intersects(QRectF(event->rect())))
         paintDeepShadow(p, box, kCorner);
+    if (const QColor edge = color(Token::Edge); edge.alpha() > 0) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(edge, 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(box.adjusted(-0.5, -0.5, 0.5, 0.5), kCorner, kCorner);
+    }
+    // With the keyboard in the page itself, the sheet shows it.
+    if (focusVisible(this)) paintFocusRing(p, box.adjusted(-4, -4, 4, 4), kCorner + 4);
+}
+
+void PreviewCanvas::focusInEvent(QFocusEvent* event) {
+    QScrollArea::focusInEvent(event);
+    viewport()->update();
+}
+
+void PreviewCanvas::focusOutEvent(QFocusEvent* event) {
+    QScrollArea::focusOutEvent(event);
+    viewport()->update();
 }
 
 void PreviewCanvas::resizeEvent(QResizeEvent* event) {
@@ -433,10 +509,111 @@ void PreviewCanvas::sheetPressed(QMouseEvent* event) {
 
 void PreviewCanvas::handlePressed(const QString& key) {
     if (drag_ != Drag::None) return;
+    keyHandle_.clear();
     dragKey_ = key;
     gesture_.emplace(document_.beginGesture(EditorDocument::handleKey(key.toStdString()),
                                             "Move vanishing point"));
     beginDrag(Drag::Handle);
+}
+
+QWidget* PreviewCanvas::lastTabStop() const {
+    QWidget* last = const_cast<PreviewCanvas*>(this);
+    for (const Handle& h : handles_)
+        if (const auto it = markers_.find(QString::fromStdString(h.key)); it != markers_.end())
+            last = it->second.arrow;
+    return last;
+}
+
+const Handle* PreviewCanvas::findHandle(const QString& key) const {
+    for (const Handle& h : handles_)
+        if (QString::fromStdString(h.key) == key) return &h;
+    return nullptr;
+}
+
+void PreviewCanvas::handleKeyHeld(const QString& key, bool held) {
+    if (drag_ != Drag::None) return;
+    if (!held) {
+        if (keyHandle_ == key) {
+            keyHandle_.clear();
+            gesture_.reset();
+        }
+        return;
+    }
+    keyHandle_ = key;
+    gesture_.emplace(document_.beginGesture(EditorDocument::handleKey(key.toStdString()),
+                                            "Move vanishing point"));
+}
+
+void PreviewCanvas::nudgeHandle(const QString& key, QPointF delta) {
+    if (drag_ != Drag::None || keyHandle_ != key || !gesture_ || !gesture_->live()) return;
+    const Handle* h = findHandle(key);
+    if (!h) return;
+    document_.moveHandle(key.toStdString(), h->x + delta.x(), h->y + delta.y());
+}
+
+bool PreviewCanvas::handleInView(const QString& key) const {
+    const Handle* h = findHandle(key);
+    if (!h) return false;
+    const double px = h->x * scale(), py = h->y * scale();
+    const Bounds& b = bounds_;
+    return px >= b.minX && px <= b.maxX && py >= b.minY && py <= b.maxY;
+}
+
+bool PreviewCanvas::revealHandle(const QString& key) {
+    const Handle* h = findHandle(key);
+    if (!h || revealing_) return false;
+    revealing_ = true;
+    const bool arrowHadFocus = markers_.count(key) && markers_.at(key).arrow->hasFocus();
+    // Scrolling may be enough; else the largest zoom below this one that shows it.
+    const auto scrollTo = [this, &key] {
+        const Handle* at = findHandle(key);
+        if (!at) return;
+        const QPointF o = sheetOrigin();
+        const QPointF inFrame =
+            QPointF(at->x * scale(), at->y * scale()) + o - QPointF(frame_->pos());
+        ensureVisible(static_cast<int>(inFrame.x()), static_cast<int>(inFrame.y()),
+                      static_cast<int>(kInset) + ArrowMarker::kDiameter,
+                      static_cast<int>(kInset) + ArrowMarker::kDiameter);
+        updateBounds();
+    };
+    scrollTo();
+    bool shown = handleInView(key);
+    if (!shown) {
+        double hi = zoom_, lo = kMinZoom;
+        setZoom(lo);
+        scrollTo();
+        shown = handleInView(key);
+        if (shown) {
+            // Halving the gap a dozen times finds the zoom to a thousandth of the range.
+            for (int i = 0; i < 12; ++i) {
+                const double mid = (lo + hi) / 2;
+                setZoom(mid);
+                scrollTo();
+                if (handleInView(key))
+                    lo = mid;
+                else
+                    hi = mid;
+            }
+            setZoom(lo);
+            scrollTo();
+        }
+    }
+    revealing_ = false;
+    // A handle that no zoom can show gives the focus to its arrow.
+    if (shown)
+        stranded_.clear();
+    else
+        stranded_ = key;
+    updateMarkers();
+    if (!shown) {
+        if (notify_)
+            notify_(
+                tr("%1 lies too far off the page to show").arg(QString::fromStdString(h->label)));
+        return false;
+    }
+    if (arrowHadFocus && markers_.count(key))
+        markers_.at(key).handle->setFocus(Qt::OtherFocusReason);
+    return true;
 }
 
 void PreviewCanvas::beginDrag(Drag drag) {

@@ -46,6 +46,15 @@ class PreviewCanvas : public QScrollArea {
         double minX = 0, maxX = 0, minY = 0, maxY = 0;
     };
     Bounds visibleBounds() const { return bounds_; }
+    // The lowest an arrow stands (in the same coordinates): above the toasts at the foot
+    // of the window.
+    double arrowMaxY() const { return arrowMaxY_; }
+
+    // Zooms out just enough (and scrolls where that helps) for the handle with this key to
+    // show in view; false when even the least zoom cannot show it.
+    bool revealHandle(const QString& key);
+    // The last of the canvas and its markers on Tab: what follows the stage comes after it.
+    QWidget* lastTabStop() const;
 
     // The picture on the sheet, and the wait for the one the current page asks for
     // (tests, benchmarks).
@@ -54,6 +63,8 @@ class PreviewCanvas : public QScrollArea {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -83,6 +94,13 @@ class PreviewCanvas : public QScrollArea {
     void wheelZoom(QWheelEvent* event);
     void sheetPressed(QMouseEvent* event);
     void handlePressed(const QString& key);
+    void nudgeHandle(const QString& key, QPointF delta);
+    void handleKeyHeld(const QString& key, bool held);
+    const Handle* findHandle(const QString& key) const;
+    bool handleInView(const QString& key) const;
+    // Where markers and their captions may stand, in the viewport; for arrows, above the
+    // toasts' band.
+    QRect markerView(bool arrows) const;
     void beginDrag(Drag drag);
     void dragMoved(QPointF global);
     void endDrag();
@@ -100,6 +118,7 @@ class PreviewCanvas : public QScrollArea {
     double fit_ = 1;
     Bounds bounds_;
     QRect shadowBox_;  // the sheet's place in the view when its shadow was last painted
+    double arrowMaxY_ = 0;
 
     QWidget* frame_ = nullptr;  // the sheet with 32 px round it
     QWidget* sheet_ = nullptr;
@@ -114,6 +133,10 @@ class PreviewCanvas : public QScrollArea {
     // A handle drag is one step however many moves it makes; it ends with the drag, or
     // with the canvas.
     std::optional<EditorDocument::Gesture> gesture_;
+    // A handle moved by a held key: one step, like a drag.
+    QString keyHandle_;
+    bool revealing_ = false;
+    QString stranded_;  // a handle no zoom could bring into view
     QPointF pressGlobal_;
     QPoint pressScroll_;
     std::optional<QPointF> lastMove_;

@@ -55,6 +55,8 @@ class MenuItem : public QAbstractButton {
         p.setPen(color(Token::Ink3));
         p.drawText(QRectF(10, 8 + tm.height() + 1, width() - 20, QFontMetrics(subFont()).height()),
                    Qt::AlignLeft | Qt::AlignVCenter, subtitle_);
+        if (focusVisible(this))
+            paintFocusRing(p, QRectF(rect()).adjusted(1, 1, -1, -1), kRadiusSm - 1);
     }
     void enterEvent(QEnterEvent*) override { update(); }
     void leaveEvent(QEvent*) override { update(); }

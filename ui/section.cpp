@@ -13,7 +13,7 @@ QLabel* themedLabel(const QString& text, const FontSpec& spec, Token ink, QWidge
     l->setTextFormat(Qt::PlainText);
     l->setText(text);
     l->setFont(makeFont(spec));
-    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color(ink).name()));
+    setTextToken(l, ink);
     if (!classes.isEmpty()) setClasses(l, classes);
     return l;
 }
@@ -90,10 +90,8 @@ Section::Section(const QString& heading, bool rule, QWidget* parent)
             themedLabel(heading, {Face::Mono, 10, 600, 0.12, true}, Token::Ink2, this, "h");
         row->addWidget(title);
         row->addStretch(1);
+        // Its colours and padding are the style sheet's.
         badge_ = themedLabel({}, {Face::Mono, 9, 400, 0.05}, Token::Ink3, this, "badge");
-        badge_->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 3px;"
-                                             " padding: 2px 6px;")
-                                  .arg(color(Token::Ink3).name(), color(Token::Panel2).name()));
         badge_->hide();
         row->addWidget(badge_);
         column->addLayout(row);

@@ -1,6 +1,7 @@
 #include "ui/slider_control.hpp"
 
 #include "engine/json.hpp"
+#include "ui/accessibility.hpp"
 #include "ui/section.hpp"
 #include "ui/theme.hpp"
 
@@ -183,6 +184,7 @@ int RangeInput::positionAt(double x) const {
 void RangeInput::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    if (!isEnabled()) p.setOpacity(0.4);  // as a disabled button
     const double mid = height() / 2.0;
     p.setPen(Qt::NoPen);
     p.setBrush(color(Token::Line));
@@ -191,11 +193,7 @@ void RangeInput::paintEvent(QPaintEvent*) {
     const QRectF thumb(thumbCentre(sliderPosition()) - kThumb / 2, mid - kThumb / 2, kThumb,
                        kThumb);
     paintBoxShadow(p, thumb, kThumb / 2, 1, 3, QColor(42, 38, 32, 46));
-    if (hasFocus() && keyboardFocus_) {
-        p.setPen(QPen(color(Token::Accent2), 2));
-        p.setBrush(Qt::NoBrush);
-        p.drawEllipse(thumb.adjusted(-2.5, -2.5, 2.5, 2.5));
-    }
+    if (focusVisible(this)) paintFocusRing(p, thumb.adjusted(-3, -3, 3, 3), kThumb / 2 + 3);
     p.setPen(QPen(color(Token::Ink), 1.5));
     p.setBrush(color(Token::Bg2));
     p.drawEllipse(thumb.adjusted(0.75, 0.75, -0.75, -0.75));
@@ -262,12 +260,6 @@ void RangeInput::keyReleaseEvent(QKeyEvent* event) {
     QAbstractSlider::keyReleaseEvent(event);
 }
 
-void RangeInput::focusInEvent(QFocusEvent* event) {
-    keyboardFocus_ =
-        event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
-    QAbstractSlider::focusInEvent(event);
-}
-
 void RangeInput::focusOutEvent(QFocusEvent* event) {
     // Keys now go elsewhere, and their releases with them.
     letGo();
@@ -308,6 +300,22 @@ SliderControl::SliderControl(const QString& label, const SliderGrid& grid, const
         else if (startGesture_)
             gesture_.emplace(startGesture_());
     });
+}
+
+void SliderControl::setDisabledReason(const QString& reason) {
+    if (reason == reason_) return;
+    reason_ = reason;
+    if (!note_) {
+        note_ = themedLabel({}, {Face::Ui, 11}, Token::Ink3, this, "control-note");
+        note_->setWordWrap(true);
+        layout()->addWidget(note_);
+    }
+    note_->setText(reason);
+    note_->setVisible(!reason.isEmpty());
+    input_->setEnabled(reason.isEmpty());
+    readout_->setEnabled(reason.isEmpty());
+    input_->setToolTip(reason);
+    input_->setAccessibleDescription(reason);
 }
 
 SliderControl::~SliderControl() {

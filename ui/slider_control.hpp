@@ -76,7 +76,6 @@ class RangeInput : public QAbstractSlider {
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
@@ -89,7 +88,6 @@ class RangeInput : public QAbstractSlider {
     SliderGrid grid_;
     QString readout_;
     double grab_ = 0;  // pointer's distance from the thumb's centre while dragging
-    bool keyboardFocus_ = false;
     bool keyHeld_ = false;
     bool held_ = false;
 };
@@ -113,6 +111,11 @@ class SliderControl : public QWidget {
     QString readout() const;
     RangeInput* input() const { return input_; }
 
+    // Disables the control, saying why under it, in its tooltip and to assistive
+    // technology; an empty reason enables it again.
+    void setDisabledReason(const QString& reason);
+    QString disabledReason() const { return reason_; }
+
   private:
     std::string unit_;
     std::function<void(double)> onchange_;
@@ -121,6 +124,8 @@ class SliderControl : public QWidget {
     double shown_ = 0;  // the value last shown from the page
     QLabel* readout_ = nullptr;
     RangeInput* input_ = nullptr;
+    QLabel* note_ = nullptr;  // the reason, while disabled
+    QString reason_;
     bool showing_ = false;
 };
 

@@ -1,5 +1,6 @@
 #include "ui/swatch_row.hpp"
 
+#include "ui/accessibility.hpp"
 #include "ui/section.hpp"
 #include "ui/theme.hpp"
 
@@ -33,13 +34,35 @@ class Swatches : public QWidget {
 
 }  // namespace
 
+QString colourName(const std::string& colour) {
+    // The colours of the ink and paper palettes; any other is its code.
+    static const std::pair<const char*, const char*> names[] = {
+        {"#7AA5D2", QT_TRANSLATE_NOOP("velmo::ui::Swatch", "Light blue")},
+        {"#8C8C8C", QT_TRANSLATE_NOOP("velmo::ui::Swatch", "Grey")},
+        {"#D27A7A", QT_TRANSLATE_NOOP("velmo::ui::Swatch", "Soft red")},
+        {"#7DBE9E", QT_TRANSLATE_NOOP("velmo::ui::Swatch", "Sage green")},
+        {"#1A1A1A", QT_TRANSLATE_NOOP("velmo::ui::Swatch", "Near black")},
+        {"#B8421F", QT_TRANSLATE_NOOP("velmo::ui::Swatch", "Brick red")},
+        {"#FFFFFF", QT_TRANSLATE_NOOP("velmo::ui::Swatch", "White")},
+        {"#FAF7EE", QT_TRANSLATE_NOOP("velmo::ui::Swatch", "Off-white")},
+        {"#F4ECD8", QT_TRANSLATE_NOOP("velmo::ui::Swatch", "Cream")},
+        {"#EDE9E1", QT_TRANSLATE_NOOP("velmo::ui::Swatch", "Light warm grey")},
+    };
+    for (const auto& [code, name] : names)
+        if (colour == code) return Swatch::tr(name);
+    return QString::fromStdString(colour);
+}
+
 Swatch::Swatch(const std::string& colour, QWidget* parent)
     : ChoiceButton(Role::Option, parent), colour_(colour) {
-    const QString name = QString::fromStdString(colour);
+    const QString hex = QString::fromStdString(colour);
+    const QString name = colourName(colour);
     setClasses(this, "swatch");
-    setText(name);
-    setToolTip(name);
+    setText(hex);
+    // Named as a person would say it; the code for those who want it.
+    setToolTip(name == hex ? hex : QStringLiteral("%1 (%2)").arg(name, hex));
     setAccessibleName(name);
+    setAccessibleDescription(hex);
     hover_ = new QVariantAnimation(this);
     hover_->setDuration(120);
     connect(hover_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
@@ -87,15 +110,19 @@ void Swatch::paintEvent(QPaintEvent*) {
         p.drawEllipse(c, r + 3.5 * scale_, r + 3.5 * scale_);
         p.setBrush(color(Token::Bg2));
         p.drawEllipse(c, r + 2 * scale_, r + 2 * scale_);
-    } else if (hasFocus()) {
-        p.setBrush(color(Token::Accent2));
-        p.drawEllipse(c, r + 2.5, r + 2.5);
-        p.setBrush(color(Token::Bg2));
-        p.drawEllipse(c, r + 0.5, r + 0.5);
     }
     p.setBrush(QColor(QString::fromStdString(colour_)));
-    if (bordered()) p.setPen(QPen(color(Token::Line), 1));
+    // High contrast outlines every swatch: pale paper would not show on its white panel.
+    if (bordered() || currentLook() == Look::HighContrast) p.setPen(QPen(color(Token::Line), 1));
     p.drawEllipse(c, r - 0.5, r - 0.5);
+    // The focus mark lies outside the marking rings, so that a focused swatch and a chosen
+    // one never look alike.
+    if (focusVisible(this)) {
+        const double ring = kDiameter / 2 + 4;
+        p.setPen(QPen(color(Token::Focus), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(c, ring, ring);
+    }
 }
 
 SwatchRow::SwatchRow(const QString& label, const std::vector<std::string>& colours,

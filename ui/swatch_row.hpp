@@ -17,6 +17,9 @@ namespace velmo::ui {
 // addOverhanging by this much ends with its last circle at the row's edge.
 inline constexpr int kSwatchOverhang = 6;
 
+// A colour as a person calls it ("Light blue"); its code for a colour of no palette.
+QString colourName(const std::string& colour);
+
 class Swatch : public ChoiceButton {
     Q_OBJECT
   public:

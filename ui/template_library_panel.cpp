@@ -1,5 +1,6 @@
 #include "ui/template_library_panel.hpp"
 
+#include "ui/accessibility.hpp"
 #include "ui/icons.hpp"
 #include "ui/library_service.hpp"
 #include "ui/section.hpp"
@@ -63,8 +64,7 @@ QLabel* paragraph(const QString& html, double lineHeight, QWidget* parent, bool 
     l->setTextFormat(Qt::RichText);
     l->setWordWrap(true);
     l->setFont(makeFont({Face::Ui, 11.5}));
-    l->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent;").arg(color(Token::Ink3).name()));
+    setTextToken(l, Token::Ink3);
     l->setText(QStringLiteral("<div style=\"line-height: %1%%2\">%3</div>")
                    .arg(qRound(lineHeight * 100))
                    .arg(centred ? "; text-align: center" : "")
@@ -192,15 +192,14 @@ class StyleCardDelegate : public QAbstractItemDelegate {
         p.setRenderHint(QPainter::Antialiasing);
         const bool hovered = list_.hoverRow_ == row;
         const bool focused = list_.hasFocus() && list_.currentIndex().row() == row;
+        // The mark of the keyboard shows only while the keyboard is in use.
+        const bool marked = focused && focusVisible(&list_);
         const QRectF box = QRectF(parts.card).adjusted(0.5, 0.5, -0.5, -0.5);
         p.setPen(QPen(hovered ? color(Token::Ink) : color(Token::Line), 1));
         p.setBrush(color(Token::Panel));
         p.drawRoundedRect(box, kRadiusSm, kRadiusSm);
-        if (focused && list_.focusPart_ == StyleList::Part::Card) {
-            p.setPen(QPen(color(Token::Accent2), 2));
-            p.setBrush(Qt::NoBrush);
-            p.drawRoundedRect(box.adjusted(1, 1, -1, -1), kRadiusSm - 1, kRadiusSm - 1);
-        }
+        if (marked && list_.focusPart_ == StyleList::Part::Card)
+            paintFocusRing(p, box.adjusted(1, 1, -1, -1), kRadiusSm - 1);
 
         // The thumbnail: the style drawn as a page, in its framed box.
         const QRectF frame = QRectF(parts.thumb).adjusted(0.5, 0.5, -0.5, -0.5);
@@ -239,6 +238,8 @@ class StyleCardDelegate : public QAbstractItemDelegate {
         }
         paintIcon(p, "trash", QRectF(parts.remove).adjusted(4, 4, -4, -4),
                   hot ? color(Token::Accent) : color(Token::Ink3));
+        if (marked && list_.focusPart_ == StyleList::Part::Delete)
+            paintFocusRing(p, QRectF(parts.remove).adjusted(1, 1, -1, -1), 4);
         p.restore();
     }
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {

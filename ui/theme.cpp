@@ -1,49 +1,148 @@
 #include "ui/theme.hpp"
 
+#include <QApplication>
 #include <QDirIterator>
 #include <QFontDatabase>
 #include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QStyle>
 #include <QVariant>
 #include <QWidget>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <vector>
 
 namespace velmo::ui {
 
-QColor color(Token token) {
-    switch (token) {
-        case Token::Bg:
-            return QColor(0xed, 0xe5, 0xd3);
-        case Token::Bg2:
-            return QColor(0xf5, 0xef, 0xe0);
-        case Token::Panel:
-            return QColor(0xfa, 0xf7, 0xee);
-        case Token::Panel2:
-            return QColor(0xf3, 0xec, 0xdc);
-        case Token::Ink:
-            return QColor(0x2a, 0x26, 0x20);
-        case Token::Ink2:
-            return QColor(0x5e, 0x56, 0x4a);
-        case Token::Ink3:
-            return QColor(0x96, 0x8b, 0x78);
-        case Token::Line:
-            return QColor(42, 38, 32, qRound(0.12 * 255));
-        case Token::Line2:
-            return QColor(42, 38, 32, qRound(0.06 * 255));
-        case Token::Accent:
-            return QColor(0xb8, 0x42, 0x1f);
-        case Token::Accent2:
-            return QColor(0xe3, 0xd5, 0xb0);
-        case Token::Danger:
-            return QColor(0x8f, 0x23, 0x1a);
+namespace {
+
+// One look's tokens, in the order of Token; translucent tokens carry their alpha.
+using TokenSet = std::array<QRgb, kTokenCount>;
+
+constexpr QRgb rgba(int r, int g, int b, double alpha) {
+    return qRgba(r, g, b, static_cast<int>(alpha * 255 + 0.5));
+}
+
+// The design's own look: warm paper, brown-black ink, one brick-red accent.
+constexpr TokenSet kLight = {
+    qRgb(0xed, 0xe5, 0xd3),    // bg
+    qRgb(0xf5, 0xef, 0xe0),    // bg-2
+    qRgb(0xfa, 0xf7, 0xee),    // panel
+    qRgb(0xf3, 0xec, 0xdc),    // panel-2
+    qRgb(0x2a, 0x26, 0x20),    // ink
+    qRgb(0x5e, 0x56, 0x4a),    // ink-2
+    qRgb(0x96, 0x8b, 0x78),    // ink-3
+    rgba(42, 38, 32, 0.12),    // line
+    rgba(42, 38, 32, 0.06),    // line-2
+    qRgb(0xb8, 0x42, 0x1f),    // accent
+    qRgb(0xe3, 0xd5, 0xb0),    // accent-2
+    qRgb(0x8f, 0x23, 0x1a),    // danger
+    qRgb(0xb8, 0x42, 0x1f),    // focus: the accent, 4.4:1 and more on every surface
+    qRgb(0xff, 0xff, 0xff),    // on-accent
+    rgba(255, 255, 255, 0.6),  // highlight
+    rgba(0, 0, 0, 0),          // edge: the shadow sets the sheet apart
+};
+
+// The same warmth at night: every text token reads at 4.5:1 or more on every surface.
+constexpr TokenSet kDark = {
+    qRgb(0x1b, 0x19, 0x16),     // bg
+    qRgb(0x22, 0x20, 0x1c),     // bg-2
+    qRgb(0x2a, 0x27, 0x23),     // panel
+    qRgb(0x35, 0x31, 0x2b),     // panel-2
+    qRgb(0xf1, 0xeb, 0xdf),     // ink
+    qRgb(0xcf, 0xc6, 0xb6),     // ink-2
+    qRgb(0xa8, 0x9e, 0x8c),     // ink-3
+    rgba(241, 235, 223, 0.16),  // line
+    rgba(241, 235, 223, 0.08),  // line-2
+    qRgb(0xe8, 0x73, 0x4a),     // accent
+    qRgb(0x6b, 0x5a, 0x37),     // accent-2
+    qRgb(0xe0, 0x68, 0x5a),     // danger
+    qRgb(0xf0, 0xa2, 0x7f),     // focus
+    qRgb(0x1b, 0x19, 0x16),     // on-accent
+    rgba(255, 255, 255, 0.06),  // highlight
+    rgba(0, 0, 0, 0),           // edge: paper is lighter than the stage
+};
+
+// Black on white: text at 4.5:1 or more and every line, mark and ring at 3:1 or more on
+// every surface.
+constexpr TokenSet kHighContrast = {
+    qRgb(0xff, 0xff, 0xff),  // bg
+    qRgb(0xf6, 0xf6, 0xf6),  // bg-2
+    qRgb(0xff, 0xff, 0xff),  // panel
+    qRgb(0xe4, 0xe4, 0xe4),  // panel-2
+    qRgb(0x00, 0x00, 0x00),  // ink
+    qRgb(0x1c, 0x1c, 0x1c),  // ink-2
+    qRgb(0x40, 0x40, 0x40),  // ink-3
+    rgba(0, 0, 0, 0.62),     // line
+    rgba(0, 0, 0, 0.5),      // line-2
+    qRgb(0xa1, 0x2a, 0x0c),  // accent
+    qRgb(0x6b, 0x4d, 0x00),  // accent-2
+    qRgb(0x8a, 0x0f, 0x0f),  // danger
+    qRgb(0x00, 0x40, 0xb0),  // focus
+    qRgb(0xff, 0xff, 0xff),  // on-accent
+    rgba(255, 255, 255, 0),  // highlight
+    rgba(0, 0, 0, 0.62),     // edge: white paper on a white stage
+};
+
+const TokenSet& tokens(Look look) {
+    switch (look) {
+        case Look::Dark:
+            return kDark;
+        case Look::HighContrast:
+            return kHighContrast;
+        case Look::Light:
+            break;
     }
-    return Qt::black;
+    return kLight;
+}
+
+// Read by every paint on the interface thread; written there too.
+std::atomic<Look> worn{Look::Light};
+
+}  // namespace
+
+QColor color(Look look, Token token) {
+    const int i = static_cast<int>(token);
+    if (i < 0 || i >= kTokenCount) return Qt::black;
+    return QColor::fromRgba(tokens(look)[static_cast<std::size_t>(i)]);
+}
+
+QColor color(Token token) {
+    return color(worn.load(std::memory_order_relaxed), token);
+}
+
+QString tokenName(Token token) {
+    static const char* const names[kTokenCount] = {
+        "bg",     "bg-2",   "panel",    "panel-2", "ink",   "ink-2",     "ink-3",     "line",
+        "line-2", "accent", "accent-2", "danger",  "focus", "on-accent", "highlight", "edge",
+    };
+    const int i = static_cast<int>(token);
+    return i >= 0 && i < kTokenCount ? QString::fromLatin1(names[i]) : QString();
+}
+
+Look currentLook() {
+    return worn.load(std::memory_order_relaxed);
+}
+
+double contrastRatio(const QColor& fore, const QColor& back) {
+    const auto linear = [](double c) {
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    const auto luminance = [&](double r, double g, double b) {
+        return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+    };
+    const double a = fore.alphaF();
+    const double lf = luminance(fore.redF() * a + back.redF() * (1 - a),
+                                fore.greenF() * a + back.greenF() * (1 - a),
+                                fore.blueF() * a + back.blueF() * (1 - a));
+    const double lb = luminance(back.redF(), back.greenF(), back.blueF());
+    return (std::max(lf, lb) + 0.05) / (std::min(lf, lb) + 0.05);
 }
 
 namespace {
@@ -102,38 +201,127 @@ QString styleSheet() {
     QString s = R"(
 QWidget#app-root { background: @bg; }
 QWidget[class~="topbar"] { background: @bg; border-bottom: 1px solid @line; }
-QWidget[class~="sidebar"], QWidget[class~="right"] { background: @bg2; }
+QWidget[class~="sidebar"], QWidget[class~="right"] { background: @bg-2; }
 QWidget[class~="sidebar"] { border-right: 1px solid @line; }
 QWidget[class~="right"] { border-left: 1px solid @line; }
-QWidget[class~="sidebar-head"] { border-bottom: 1px solid @line2; }
-QWidget[class~="sidebar-foot"] { border-top: 1px solid @line2; }
+QWidget[class~="sidebar-head"] { border-bottom: 1px solid @line-2; }
+QWidget[class~="sidebar-foot"] { border-top: 1px solid @line-2; }
 QWidget[class~="stage-toolbar"] { background: @bg; border-bottom: 1px solid @line; }
 QWidget[class~="right-tabs"] { background: @bg; border-bottom: 1px solid @line; }
 QLabel { color: @ink; background: transparent; }
-QLabel[class~="muted"] { color: @ink3; }
+QLabel[class~="muted"] { color: @ink-3; }
+QLabel[class~="badge"] { color: @ink-3; background: @panel-2; border-radius: 3px;
+    padding: 2px 6px; }
 QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; border: none; }
 QScrollBar:vertical { background: transparent; width: 6px; margin: 0; }
 QScrollBar::handle:vertical { background: @line; border-radius: 3px; min-height: 24px; }
 QScrollBar::add-line, QScrollBar::sub-line { height: 0; width: 0; }
 QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }
 QLineEdit { color: @ink; background: @panel; border: 1px solid @line; border-radius: 7px;
-    selection-background-color: @accent2; selection-color: @ink; }
-QLineEdit:focus { border-color: @ink3; }
-QToolTip { color: @bg2; background: @ink; border: none; padding: 4px 6px; }
+    selection-background-color: @accent-2; selection-color: @ink; }
+QLineEdit:focus { border-color: @ink-3; }
+QToolTip { color: @bg-2; background: @ink; border: none; padding: 4px 6px; }
 QMenuBar { background: @bg; color: @ink; }
+QMenuBar::item { background: transparent; padding: 4px 10px; }
+QMenuBar::item:selected, QMenuBar::item:pressed { background: @panel-2; color: @ink; }
 QMenu { background: @panel; color: @ink; border: 1px solid @line; }
-QMenu::item:selected { background: @panel2; }
-QMenu::item:disabled { color: @ink3; }
+QMenu::item:selected { background: @panel-2; color: @ink; }
+QMenu::item:disabled { color: @ink-3; }
+QMenu::separator { height: 1px; background: @line-2; margin: 4px 8px; }
+QDialog { background: @panel; color: @ink; }
+QPushButton { color: @ink; background: @panel; border: 1px solid @line; border-radius: 7px;
+    padding: 6px 14px; min-width: 64px; }
+QPushButton:hover { background: @panel-2; border-color: @ink-3; }
+QPushButton:focus { border: 2px solid @focus; padding: 5px 13px; }
+QPushButton:disabled { color: @ink-3; }
 )";
-    const std::pair<const char*, Token> names[] = {
-        {"@bg2", Token::Bg2},         {"@bg", Token::Bg},         {"@panel2", Token::Panel2},
-        {"@panel", Token::Panel},     {"@ink2", Token::Ink2},     {"@ink3", Token::Ink3},
-        {"@ink", Token::Ink},         {"@line2", Token::Line2},   {"@line", Token::Line},
-        {"@accent2", Token::Accent2}, {"@accent", Token::Accent},
-    };
-    for (const auto& [name, token] : names)
-        s.replace(QLatin1String(name), css(token));
+    // A label whose text colour is given by token (setTextToken).
+    for (int i = 0; i < kTokenCount; ++i) {
+        const QString name = tokenName(static_cast<Token>(i));
+        s += QStringLiteral("QLabel[ink=\"%1\"] { color: @%1; }\n").arg(name);
+    }
+    // Longer names first, so that "@ink-2" is not read as "@ink" and "-2".
+    std::vector<Token> byLength;
+    for (int i = 0; i < kTokenCount; ++i)
+        byLength.push_back(static_cast<Token>(i));
+    std::sort(byLength.begin(), byLength.end(),
+              [](Token a, Token b) { return tokenName(a).size() > tokenName(b).size(); });
+    for (Token token : byLength)
+        s.replace('@' + tokenName(token), css(token));
     return s;
+}
+
+QPalette lookPalette(Look look) {
+    const auto c = [look](Token t) { return color(look, t); };
+    // Translucent lines, laid over the panel, for the roles that must be opaque.
+    const auto over = [&](Token t, Token back) {
+        const QColor f = c(t), b = c(back);
+        const double a = f.alphaF();
+        return QColor::fromRgbF(f.redF() * a + b.redF() * (1 - a),
+                                f.greenF() * a + b.greenF() * (1 - a),
+                                f.blueF() * a + b.blueF() * (1 - a));
+    };
+    QPalette p;
+    p.setColor(QPalette::Window, c(Token::Bg));
+    p.setColor(QPalette::WindowText, c(Token::Ink));
+    p.setColor(QPalette::Base, c(Token::Panel));
+    p.setColor(QPalette::AlternateBase, c(Token::Panel2));
+    p.setColor(QPalette::Text, c(Token::Ink));
+    p.setColor(QPalette::PlaceholderText, c(Token::Ink3));
+    p.setColor(QPalette::Button, c(Token::Panel));
+    p.setColor(QPalette::ButtonText, c(Token::Ink));
+    p.setColor(QPalette::BrightText, c(Token::OnAccent));
+    p.setColor(QPalette::Highlight, c(Token::Accent));
+    p.setColor(QPalette::HighlightedText, c(Token::OnAccent));
+    p.setColor(QPalette::ToolTipBase, c(Token::Ink));
+    p.setColor(QPalette::ToolTipText, c(Token::Bg2));
+    p.setColor(QPalette::Link, c(Token::Accent));
+    p.setColor(QPalette::LinkVisited, c(Token::Accent));
+    p.setColor(QPalette::Light, c(Token::Panel));
+    p.setColor(QPalette::Midlight, c(Token::Panel2));
+    p.setColor(QPalette::Mid, over(Token::Line, Token::Panel));
+    p.setColor(QPalette::Dark, c(Token::Ink3));
+    p.setColor(QPalette::Shadow, c(Token::Ink2));
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, c(Token::Ink3));
+    return p;
+}
+
+void applyLook(Look look) {
+    worn.store(look, std::memory_order_relaxed);
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!app) return;
+    // A new style sheet polishes every widget again, which resets the fonts given in code.
+    std::vector<std::pair<QPointer<QWidget>, QFont>> fonts;
+    for (QWidget* w : QApplication::allWidgets())
+        if (w->testAttribute(Qt::WA_SetFont)) fonts.emplace_back(w, w->font());
+    QApplication::setPalette(lookPalette(look));
+    app->setStyleSheet(styleSheet());
+    for (auto& [w, font] : fonts)
+        if (w && w->font() != font) w->setFont(font);
+    for (QWidget* w : QApplication::allWidgets())
+        w->update();
+}
+
+void setTextToken(QWidget* label, Token ink) {
+    label->setProperty("ink", tokenName(ink));
+    if (label->testAttribute(Qt::WA_WState_Polished)) {
+        const QFont font = label->font();
+        const bool ownFont = label->testAttribute(Qt::WA_SetFont);
+        label->style()->unpolish(label);
+        label->style()->polish(label);
+        if (ownFont) label->setFont(font);
+    }
+    label->update();
+}
+
+void paintFocusRing(QPainter& painter, const QRectF& box, double radius) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(color(Token::Focus), 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(box, radius, radius);
+    painter.restore();
 }
 
 namespace {
@@ -267,7 +455,10 @@ void paintBoxShadow(QPainter& painter, const QRectF& box, double radius, double 
 }
 
 void paintDeepShadow(QPainter& painter, const QRectF& box, double radius) {
-    paintBoxShadow(painter, box, radius, 20, 60, QColor(60, 40, 18, qRound(0.14 * 255)));
+    // On a dark look the brown shadow would lighten what it falls on: black instead.
+    const QColor shade = currentLook() == Look::Dark ? QColor(0, 0, 0, qRound(0.5 * 255))
+                                                     : QColor(60, 40, 18, qRound(0.14 * 255));
+    paintBoxShadow(painter, box, radius, 20, 60, shade);
 }
 
 void setClasses(QWidget* widget, const QString& classes) {

@@ -1,9 +1,13 @@
 #pragma once
-// The editor's one look: named colours, sizes and type faces, defined here once and read
-// by name everywhere else; and the class names by which widgets are styled and found.
+// The editor's looks: named colours, sizes and type faces, defined here once and read by
+// name everywhere else; and the class names by which widgets are styled and found. The
+// colours come in three sets of the same tokens (Light, the design's own; Dark; High
+// contrast), one worn at a time; widgets read them when they paint, so a change of look
+// shows at once.
 
 #include <QColor>
 #include <QFont>
+#include <QPalette>
 #include <QString>
 
 class QPainter;
@@ -13,21 +17,52 @@ class QWidget;
 namespace velmo::ui {
 
 enum class Token {
-    Bg,       // window background, top bar, stage, tab strip
-    Bg2,      // side columns, thumbnails, icon boxes, knobs, text on dark
-    Panel,    // cards, buttons, fields, dialogs, menus
-    Panel2,   // hover fills, switch and segment tracks, badges
-    Ink,      // text, selected borders, primary button, toast
-    Ink2,     // secondary text, labels, headings
-    Ink3,     // muted text, counts, hover borders
-    Line,     // borders and separators
-    Line2,    // faint separators inside panels
-    Accent,   // status dot, active tab, drop target, primary hover, handles
-    Accent2,  // selection rings
-    Danger,   // failures: the warning toast
+    Bg,         // window background, top bar, stage, tab strip
+    Bg2,        // side columns, thumbnails, icon boxes, knobs, text on dark
+    Panel,      // cards, buttons, fields, dialogs, menus
+    Panel2,     // hover fills, switch and segment tracks, badges
+    Ink,        // text, selected borders, primary button, toast
+    Ink2,       // secondary text, labels, headings
+    Ink3,       // muted text, counts, hover borders
+    Line,       // borders and separators
+    Line2,      // faint separators inside panels
+    Accent,     // status dot, active tab, drop target, primary hover, handles
+    Accent2,    // selection rings
+    Danger,     // failures: the warning toast
+    Focus,      // the keyboard focus mark
+    OnAccent,   // text on the accent: the primary button's hover
+    Highlight,  // the inner highlight along the top edge of the paper and dialogs
+    Edge,       // the paper's outline, where the sheet would not stand out from the stage
 };
+inline constexpr int kTokenCount = static_cast<int>(Token::Edge) + 1;
 
+// The sets of tokens the editor can wear.
+enum class Look { Light, Dark, HighContrast };
+inline constexpr Look kLooks[] = {Look::Light, Look::Dark, Look::HighContrast};
+
+// A token in the look worn now, and in a given look.
 QColor color(Token token);
+QColor color(Look look, Token token);
+// The token's name as the style sheet and the tests call it ("ink-2").
+QString tokenName(Token token);
+
+Look currentLook();
+// Wears `look`: the style sheet and the palette are written from its tokens and every
+// widget repaints; fonts set on widgets are kept. Before the application exists, it only
+// chooses the tokens.
+void applyLook(Look look);
+// The application palette of a look, for what the style sheet does not paint (the
+// platform's file dialogs, scroll bars, the About box).
+QPalette lookPalette(Look look);
+
+// The contrast ratio of two colours (1 to 21), `fore` laid over `back` when translucent.
+double contrastRatio(const QColor& fore, const QColor& back);
+
+// A label's text colour by token, which follows the look.
+void setTextToken(QWidget* label, Token ink);
+
+// The keyboard focus mark: a 2 px ring in the focus colour along `box`.
+void paintFocusRing(QPainter& painter, const QRectF& box, double radius);
 
 // Spacing and corner radii, in pixels.
 inline constexpr int kPad = 18;

@@ -1,5 +1,6 @@
 #include "ui/toast.hpp"
 
+#include "ui/accessibility.hpp"
 #include "ui/theme.hpp"
 
 #include <QAccessible>
@@ -26,6 +27,7 @@ Toast::Toast(QWidget* parent) : QWidget(parent), animation_(new QVariantAnimatio
     setClasses(this, "toast");
     setFont(makeFont({Face::Mono, 12.5, 400, 0.04}));
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAccessibleRole(this, QAccessible::Notification);
     setAccessibleName(QString());
     animation_->setDuration(250);
     QEasingCurve curve(QEasingCurve::BezierSpline);
@@ -41,10 +43,21 @@ Toast::Toast(QWidget* parent) : QWidget(parent), animation_(new QVariantAnimatio
     hide();
 }
 
+int Toast::bandHeight() const {
+    // One line of text in its pill, the pill's distance from the bottom, and the 8 px it
+    // rises from as it comes in.
+    return kBottom + 2 * kPadY + std::max(QFontMetrics(font()).height(), kCheck) + 8;
+}
+
 void Toast::setMessage(const QString& message, Kind kind) {
+    const bool wasShown = isVisible();
     message_ = message;
     kind_ = kind;
     setClass(this, "failure", kind == Kind::Failure);
+    // A confirmation is a notification; a failure an alert, which screen readers say at
+    // once and as such.
+    setAccessibleRole(
+        this, kind == Kind::Failure ? QAccessible::AlertMessage : QAccessible::Notification);
     setAccessibleName(message);
     setAccessibleDescription(kind == Kind::Failure ? tr("Failure") : QString());
     if (message.isEmpty()) {
@@ -53,14 +66,18 @@ void Toast::setMessage(const QString& message, Kind kind) {
         return;
     }
     place();
+    // Screen readers speak a notification or an alert when it is shown (the desktop's
+    // accessibility bus has no event for new text in one already shown), so one on screen
+    // goes and comes back, between two paints.
+    if (wasShown) hide();
     show();
     raise();
     animation_->stop();
     entry_ = 0;
     animation_->start();
-    // Screen readers announce the confirmation.
-    QAccessibleEvent event(this, QAccessible::Alert);
-    QAccessible::updateAccessibility(&event);
+    // Where the platform announces alerts by their own event.
+    QAccessibleEvent alert(this, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
 }
 
 void Toast::layoutText() {

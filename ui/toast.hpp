@@ -1,7 +1,8 @@
 #pragma once
 // The toast: a short message in a pill near the bottom of the window. A confirmation shows
 // a check mark on the ink colour; a failure a warning sign on its own colour, and stays
-// longer. A long message wraps within the window, at most three lines.
+// longer. A long message wraps within the window, at most three lines. Screen readers are
+// told of each: a confirmation as a notification, a failure as an alert.
 
 #include <QWidget>
 
@@ -24,6 +25,9 @@ class Toast : public QWidget {
     QStringList lines() const { return lines_; }
 
     static constexpr int kMaxLines = 3;
+
+    // How far up from the window's bottom edge a one-line toast reaches.
+    int bandHeight() const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;

@@ -17,8 +17,7 @@ WriteStatus::WriteStatus(EditorDocument& document, QWidget* parent)
     row->setSpacing(8);
     label_ = new QLabel(this);
     label_->setFont(makeFont({Face::Mono, 11, 400, 0.04}));
-    label_->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent;").arg(color(Token::Ink2).name()));
+    setTextToken(label_, Token::Ink2);
     label_->setMaximumWidth(260);
     row->addWidget(label_);
     cancel_ = new Button(tr("Cancel"), Button::Variant::Ghost, {}, this);

@@ -66,7 +66,9 @@ TEST_F(Window, HasTheMenusInOrderWithTheirTextsAndShortcuts) {
          {{"Zoom &in", K("Ctrl++")},
           {"Zoom &out", K("Ctrl+-")},
           {"&Fit", K("Ctrl+0")},
-          {"&Actual size", K("Ctrl+1")}}},
+          {"&Actual size", K("Ctrl+1")},
+          {"", {}},
+          {"A&ppearance", {}}}},
     };
     const auto menus = window->menuBar()->actions();
     ASSERT_EQ(menus.size(), static_cast<int>(expected.size()));
@@ -87,6 +89,16 @@ TEST_F(Window, HasTheMenusInOrderWithTheirTextsAndShortcuts) {
             }
         }
     }
+    // View ▸ Appearance: one of four, checked; Light in a window made without a stored one.
+    QStringList looks;
+    for (const char* id :
+         {"appearance-system", "appearance-light", "appearance-dark", "appearance-high-contrast"}) {
+        QAction* look = window->fileAction(id);
+        ASSERT_TRUE(look) << id;
+        EXPECT_TRUE(look->isCheckable()) << id;
+        if (look->isChecked()) looks << id;
+    }
+    EXPECT_EQ(looks, QStringList{"appearance-light"});
     // What the start-up notebook allows: nothing to undo or redo yet, nothing recent, the
     // first page neither moves up nor has one before it.
     for (const char* id : {"undo", "redo", "move-up", "previous"})

@@ -168,8 +168,10 @@ TEST_F(Document, KeysReachCommandsByWhereTheFocusIs) {
         {"the page list", [&] { return static_cast<QWidget*>(view->pageList()); }, true},
         {"the page", [&] { return static_cast<QWidget*>(view->canvas()); }, true},
         {"a slider",
-         [&] {
-             return static_cast<QWidget*>(findShown<ui::SliderControl>("control").front()->input());
+         [&]() -> QWidget* {
+             for (auto* s : findShown<ui::SliderControl>("control"))
+                 if (s->input()->isEnabled()) return s->input();
+             return nullptr;
          },
          false},
         {"the project menu",

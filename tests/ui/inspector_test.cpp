@@ -18,6 +18,7 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QToolTip>
 
@@ -275,6 +276,53 @@ TEST_F(Inspector, ReadOutsShowWhatThePageDrawsWithAndWriteNothing) {
     EXPECT_EQ(slider("Spacing")->input()->value(), slider("Spacing")->input()->maximum());
 }
 
+TEST_F(Inspector, LineWeightIsDisabledWithItsReasonWhereNothingIsDrawnWithIt) {
+    struct Case {
+        const char* name;
+        Json page;
+        bool used;
+    };
+    const Case cases[] = {
+        {"grid lines", {{"templateId", "grid"}, {"params", Json::object()}}, true},
+        {"dots: filled, of their own size",
+         {{"templateId", "dots"}, {"params", Json::object()}},
+         false},
+        {"dots with a border of its own width",
+         {{"templateId", "dots"}, {"params", {{"border", 1}}}},
+         false},
+        {"a blank page", {{"templateId", "blank"}, {"params", Json::object()}}, false},
+        {"music staves: lines and end bars",
+         {{"templateId", "pentagrama"}, {"params", Json::object()}},
+         true},
+        {"two points: guides and the edge",
+         {{"templateId", "persp2"}, {"params", Json::object()}},
+         true},
+    };
+    for (const Case& c : cases) {
+        setPage(c.page);
+        ui::SliderControl* weight = slider("Line weight");
+        ASSERT_TRUE(weight) << c.name;
+        EXPECT_EQ(weight->input()->isEnabled(), c.used) << c.name;
+        EXPECT_EQ(weight->disabledReason().isEmpty(), c.used) << c.name;
+        if (c.used) continue;
+        // Said under it, in its tooltip and to screen readers.
+        QStringList shown;
+        for (const QLabel* l : weight->findChildren<QLabel*>())
+            if (l->isVisibleTo(view.get())) shown << l->text();
+        EXPECT_TRUE(shown.contains(weight->disabledReason())) << c.name;
+        EXPECT_EQ(weight->input()->toolTip(), weight->disabledReason()) << c.name;
+        EXPECT_EQ(accessible(weight->input())->text(QAccessible::Description),
+                  weight->disabledReason())
+            << c.name;
+    }
+    // Switching back to lines enables it again, and it works.
+    setPage({{"templateId", "grid"}, {"params", Json::object()}});
+    ui::SliderControl* weight = slider("Line weight");
+    weight->input()->setFocus(Qt::TabFocusReason);
+    key(Qt::Key_Right);
+    EXPECT_NEAR(page().lineWeight(), 0.25, 1e-9);
+}
+
 TEST_F(Inspector, SlidersWriteTheirGridValuesExactly) {
     // The grid itself: every position is the decimal a person reads.
     const ui::SliderGrid weight(0.05, 0.6, 0.05);
@@ -356,10 +404,16 @@ TEST_F(Inspector, TogglesAndTheControlsThatDependOnThem) {
               (QStringList{"Area border", "Border color"}));  // right below it
     const ui::SwatchRow* colours = swatches("Border color");
     ASSERT_TRUE(colours);
-    QStringList names;
-    for (ui::Swatch* s : colours->swatches())
+    // Named as people name colours; the code is the description and in the tooltip.
+    QStringList names, codes;
+    for (ui::Swatch* s : colours->swatches()) {
         names << accessible(s)->text(QAccessible::Name);
-    EXPECT_EQ(names,
+        codes << accessible(s)->text(QAccessible::Description);
+        EXPECT_TRUE(s->toolTip().contains(codes.back())) << s->toolTip().toStdString();
+    }
+    EXPECT_EQ(names, (QStringList{"Light blue", "Grey", "Soft red", "Sage green", "Near black",
+                                  "Brick red"}));
+    EXPECT_EQ(codes,
               (QStringList{"#7AA5D2", "#8C8C8C", "#D27A7A", "#7DBE9E", "#1A1A1A", "#B8421F"}));
     click(colours->swatches()[5]);
     EXPECT_EQ(param("colBorder"), "#B8421F");
@@ -412,7 +466,12 @@ TEST_F(Inspector, SwatchesSegmentsAndFormat) {
     // than its fill.
     const ui::SwatchRow* paper = swatches("Paper color");
     for (ui::Swatch* s : paper->swatches()) {
-        const QImage image = s->grab().toImage();
+        for (QWidget* p = s->parentWidget(); p; p = p->parentWidget())
+            if (auto* area = qobject_cast<QScrollArea*>(p)) area->ensureWidgetVisible(s);
+        QApplication::processEvents();
+        // As it shows on the panel, not on the window's own background.
+        const QImage image =
+            view->grab(QRect(s->mapTo(view.get(), QPoint(0, 0)), s->size())).toImage();
         const QPoint centre(s->width() / 2, s->height() / 2);
         const QColor fill = image.pixelColor(centre);
         const QColor edge = image.pixelColor(centre + QPoint(8, 0));  // the circle's last pixel
@@ -465,9 +524,11 @@ TEST_F(Inspector, TheKeyboardReachesAndWorksEveryControl) {
         key(Qt::Key_Tab);
     }
     for (const char* name : {"Blank", "Music staff", "Square", "Staggered", "Spacing", "Dot size",
-                             "Snap margin to fit", "Area border", "#B8421F", "#FFFFFF", "#1A1A1A",
-                             "Line weight", "A5", "A4", "Portrait", "Landscape"})
+                             "Snap margin to fit", "Area border", "Brick red", "White",
+                             "Near black", "A5", "A4", "Portrait", "Landscape"})
         EXPECT_TRUE(reached.contains(name)) << name << " in " << reached.join('|').toStdString();
+    // Dots draw nothing at the line weight: its slider is passed over, disabled.
+    EXPECT_FALSE(reached.contains("Line weight")) << reached.join('|').toStdString();
 
     // Enter on a card picks it, space on a segment chooses it, Enter on a swatch too.
     card("Grid")->setFocus(Qt::TabFocusReason);

@@ -2,11 +2,14 @@
 
 #include "engine/presets.hpp"
 #include "ui/button.hpp"
+#include "ui/new_project_dialog.hpp"
 #include "ui/project_menu.hpp"
 
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 
 namespace velmo::testing {
@@ -47,6 +50,37 @@ TEST_F(NewProject, ShowsBlankAndThePresetsInOrder) {
     for (auto* s : findShown<QLabel>("np-sect"))
         sections << s->text();
     EXPECT_EQ(sections, (QStringList{"Start", "Built-in templates"}));
+}
+
+TEST_F(NewProject, IsAsTallAsItsContentWithinFourFifthsOfTheWindowAndSaysEveryDescription) {
+    auto* np = static_cast<ui::NewProjectDialog*>(dialog->parentWidget());
+    ASSERT_TRUE(np);
+    const int content = np->contentHeight();
+    struct Case {
+        const char* name;
+        QSize window;
+        bool scrolls;
+    };
+    const Case cases[] = {
+        {"room for all of it", {1280, 860}, false},
+        {"a short window", {1280, 640}, true},
+    };
+    for (const Case& c : cases) {
+        view->resize(c.window);
+        QApplication::processEvents();
+        const int cap = static_cast<int>(c.window.height() * 0.8);
+        EXPECT_EQ(dialog->height(), std::min(content, cap)) << c.name;
+        EXPECT_EQ(content > cap, c.scrolls) << c.name;
+        // Every card in view unless it must scroll.
+        QScrollArea* area = dialog->findChild<QScrollArea*>();
+        ASSERT_TRUE(area);
+        EXPECT_EQ(area->verticalScrollBar()->maximum() > 0, c.scrolls) << c.name;
+    }
+    // A description cut on its card is whole in its tooltip.
+    for (const Preset& p : presetCatalogue())
+        EXPECT_EQ(card(QString::fromStdString(p.name))->toolTip(),
+                  QString::fromStdString(p.description))
+            << p.id;
 }
 
 TEST_F(NewProject, StartsBlankOrFromAPresetUnderTheTypedName) {

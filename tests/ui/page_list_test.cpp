@@ -250,12 +250,13 @@ TEST_F(PageList, TheCardsLookAsTheyShould) {
             << l.name;
     }
 
-    // The keyboard's mark shows inside the border of the card it is on once the keyboard is
-    // used in the list, and not after a click.
+    // The keyboard's mark, in the focus colour that no selection wears, shows inside the
+    // border of the card it is on once the keyboard is used in the list, and not after a
+    // click.
     const auto focusMark = [&](int i) {
         const QImage now = shot();
         const QRect inner = box(i).adjusted(3, 3, -3, -3);
-        return borderPixels(now, inner, ui::color(ui::Token::Ink3)) > 4;
+        return borderPixels(now, inner, ui::color(ui::Token::Focus)) > 4;
     };
     view->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));

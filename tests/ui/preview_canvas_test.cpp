@@ -8,6 +8,7 @@
 #include "ui/sheet_renderer.hpp"
 #include "ui/thumbnails.hpp"
 
+#include <QAccessible>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -273,7 +274,12 @@ TEST_F(Canvas, HandlesOutOfViewShowAsArrowsAtTheEdges) {
             ASSERT_TRUE(arrow) << c.page << " " << want.label.toStdString();
             EXPECT_EQ(captionOf(arrow, "arrow-label"), want.label);
             EXPECT_NEAR(arrow->angle(), want.angle, 1e-9) << want.label.toStdString();
-            EXPECT_TRUE(arrow->testAttribute(Qt::WA_TransparentForMouseEvents));
+            // A button that brings its handle into view (see ArrowsBringTheirHandlesIntoView).
+            QAccessibleInterface* access =
+                QAccessible::queryAccessibleInterface(const_cast<ui::ArrowMarker*>(arrow));
+            EXPECT_EQ(access->role(), QAccessible::Button);
+            EXPECT_TRUE(access->actionInterface()->actionNames().contains(
+                QAccessibleActionInterface::pressAction()));
             const QPointF at = onSheet(arrow);
             const Handle& h = *std::find_if(handles.begin(), handles.end(), [&](const Handle& h) {
                 return QString::fromStdString(h.label) == want.label;
@@ -286,7 +292,9 @@ TEST_F(Canvas, HandlesOutOfViewShowAsArrowsAtTheEdges) {
                 EXPECT_NEAR(at.x(), b.maxX, 1);
             }
             if (want.edge == 'b') {
-                EXPECT_NEAR(at.y(), b.maxY, 1);
+                // At the foot of the stage, above the band where toasts show.
+                EXPECT_NEAR(at.y(), canvas()->arrowMaxY(), 1);
+                EXPECT_LT(canvas()->arrowMaxY(), b.maxY);
                 EXPECT_NEAR(at.x(), h.x * s, 1);
             } else {
                 EXPECT_NEAR(at.y(), h.y * s, 1) << "at the horizon's height";
@@ -362,6 +370,169 @@ TEST_F(Canvas, DraggingAVanishingPoint) {
     QTest::mouseRelease(view.get(), Qt::LeftButton, Qt::NoModifier, from + QPoint(20, 0));
     const QPointF to = sheet()->mapFrom(view.get(), from + QPoint(20, 0));
     EXPECT_NEAR(paramsOf("p2")["vpLX"].get<double>(), to.x() / canvas()->scale() / 148, 1e-9);
+}
+
+// A key press on `w`, held down (auto-repeated) or not.
+void press(QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier,
+           bool repeat = false) {
+    QKeyEvent e(QEvent::KeyPress, key, mods, QString(), repeat);
+    QApplication::sendEvent(w, &e);
+}
+void release(QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier,
+             bool repeat = false) {
+    QKeyEvent e(QEvent::KeyRelease, key, mods, QString(), repeat);
+    QApplication::sendEvent(w, &e);
+}
+
+TEST_F(Canvas, AVanishingPointMovesByKeysOneUndoStepPerHeldKey) {
+    select("p3");
+    ASSERT_TRUE(canvas()->revealHandle("vpV"));
+    settleCanvas();
+    ui::HandleMarker* vpv = nullptr;
+    for (auto* m : findShown<ui::HandleMarker>("handle"))
+        if (m->key() == "vpV") vpv = m;
+    ASSERT_TRUE(vpv);
+    // Reached by Tab from the page itself, in the order of the page's points.
+    canvas()->setFocus(Qt::TabFocusReason);
+    QStringList order;
+    for (int i = 0; i < 3; ++i) {
+        key(Qt::Key_Tab);
+        order << QApplication::focusWidget()->accessibleName();
+    }
+    EXPECT_EQ(order, (QStringList{"VPL", "VPR", "VPV"}));
+    ASSERT_TRUE(vpv->hasFocus());
+    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(vpv);
+    EXPECT_EQ(access->role(), QAccessible::Slider);
+    const Handle start = pageHandles(*store->selected()).back();
+    const QString where = access->text(QAccessible::Value);
+    EXPECT_TRUE(where.contains("from the left")) << where.toStdString();
+    EXPECT_TRUE(access->text(QAccessible::Description).contains(where));
+
+    struct Step {
+        const char* name;
+        std::function<void()> keys;
+        double dx, dy;  // millimetres from the point before
+    };
+    const Step steps[] = {
+        {"a press of Right", [&] { press(vpv, Qt::Key_Right), release(vpv, Qt::Key_Right); }, 1, 0},
+        {"Shift and Up",
+         [&] {
+             press(vpv, Qt::Key_Up, Qt::ShiftModifier);
+             release(vpv, Qt::Key_Up, Qt::ShiftModifier);
+         },
+         0, -10},
+        {"Left held for three repeats",
+         [&] {
+             press(vpv, Qt::Key_Left);
+             for (int i = 0; i < 3; ++i) {
+                 release(vpv, Qt::Key_Left, Qt::NoModifier, true);
+                 press(vpv, Qt::Key_Left, Qt::NoModifier, true);
+             }
+             release(vpv, Qt::Key_Left);
+         },
+         -4, 0},
+    };
+    Handle before = start;
+    for (const Step& st : steps) {
+        const std::size_t undoable = history->undoSteps();
+        st.keys();
+        settleCanvas();
+        const Handle now = pageHandles(*store->selected()).back();
+        EXPECT_NEAR(now.x, before.x + st.dx, 1e-9) << st.name;
+        EXPECT_NEAR(now.y, before.y + st.dy, 1e-9) << st.name;
+        EXPECT_EQ(history->undoSteps(), undoable + 1) << st.name << ": one step";
+        EXPECT_EQ(history->undoLabel(), "Move vanishing point") << st.name;
+        before = now;
+        EXPECT_TRUE(vpv->hasFocus()) << st.name;
+        EXPECT_TRUE(access->text(QAccessible::Value) != where) << st.name;
+    }
+    // Up and Down are the point's while it has the focus, not the page list's.
+    EXPECT_EQ(store->selected()->id(), "p3");
+    trigger("undo");
+    settleCanvas();
+    EXPECT_NEAR(pageHandles(*store->selected()).back().x, start.x + 1, 1e-9);
+    EXPECT_NEAR(pageHandles(*store->selected()).back().y, start.y - 10, 1e-9);
+}
+
+TEST_F(Canvas, ArrowsBringTheirHandlesIntoView) {
+    select("p2");
+    const auto arrowOf = [&](const QString& label) -> ui::ArrowMarker* {
+        for (auto* a : findShown<ui::ArrowMarker>("vp-arrow"))
+            if (a->accessibleName() == label) return a;
+        return nullptr;
+    };
+    const auto handleOf = [&](const QString& key) -> ui::HandleMarker* {
+        for (auto* m : findShown<ui::HandleMarker>("handle"))
+            if (m->key() == key) return m;
+        return nullptr;
+    };
+    struct Case {
+        const char* name;
+        QString label, key;
+        std::function<void(ui::ArrowMarker*)> activate;
+    };
+    const Case cases[] = {
+        {"Enter", "VPL", "vpL",
+         [&](ui::ArrowMarker* a) {
+             a->setFocus(Qt::TabFocusReason);
+             key(Qt::Key_Return);
+         }},
+        {"space", "VPR", "vpR",
+         [&](ui::ArrowMarker* a) {
+             a->setFocus(Qt::TabFocusReason);
+             key(Qt::Key_Space);
+         }},
+        {"a click", "VPL", "vpL", [&](ui::ArrowMarker* a) { click(a); }},
+    };
+    for (const Case& c : cases) {
+        // The keyboard elsewhere: a focused point would hold the view on itself.
+        view->pageList()->setFocus(Qt::OtherFocusReason);
+        canvas()->setZoom(1);
+        settleCanvas();
+        ui::ArrowMarker* arrow = arrowOf(c.label);
+        ASSERT_TRUE(arrow) << c.name;
+        EXPECT_FALSE(handleOf(c.key)) << c.name;
+        c.activate(arrow);
+        settleCanvas();
+        ui::HandleMarker* handle = handleOf(c.key);
+        ASSERT_TRUE(handle) << c.name << ": shown after zooming out";
+        EXPECT_LT(canvas()->zoom(), 1) << c.name;
+        if (std::string(c.name) != "a click") {
+            EXPECT_TRUE(handle->hasFocus()) << c.name << ": the keyboard goes on to the point";
+        }
+        // Just enough: a little closer and it is out of view again.
+        const double enough = canvas()->zoom();
+        view->pageList()->setFocus(Qt::OtherFocusReason);
+        canvas()->setZoom(enough * 1.02);
+        settleCanvas();
+        EXPECT_FALSE(handleOf(c.key)) << c.name << " at " << enough;
+    }
+}
+
+TEST_F(Canvas, MarkersAndCaptionsStayInViewAndClearOfToasts) {
+    select("p3");
+    editor->notify("Page added");  // a toast at the foot of the window
+    QApplication::processEvents();
+    const QRect toast = editor->toast().geometry();
+    const QRect view = canvas()->viewport()->rect();
+    ASSERT_EQ(findShown<ui::ArrowMarker>("vp-arrow").size(), 3u);
+    for (auto* arrow : findShown<ui::ArrowMarker>("vp-arrow")) {
+        const QRect disc =
+            QRect(QPoint(), QSize(ui::ArrowMarker::kDiameter, ui::ArrowMarker::kDiameter))
+                .translated(arrow->geometry().center() - QPoint(13, 13));
+        EXPECT_TRUE(view.contains(disc)) << arrow->accessibleName().toStdString();
+        // The toast's pill lies 40 px inside its widget (room for its shadow).
+        const QRect pill = toast.adjusted(40, 40, -40, -40);
+        const QRect inEditor(canvas()->viewport()->mapTo(editor, disc.topLeft()), disc.size());
+        EXPECT_FALSE(inEditor.intersects(pill)) << arrow->accessibleName().toStdString();
+    }
+    for (auto* caption : findShown<ui::MarkerCaption>("arrow-label")) {
+        EXPECT_TRUE(view.contains(caption->geometry())) << caption->text().toStdString();
+        const QRect inEditor(canvas()->viewport()->mapTo(editor, caption->geometry().topLeft()),
+                             caption->size());
+        EXPECT_FALSE(inEditor.intersects(editor->toast().geometry().adjusted(40, 40, -40, -40)))
+            << caption->text().toStdString();
+    }
 }
 
 TEST_F(Canvas, MarkersFollowTheTemplate) {

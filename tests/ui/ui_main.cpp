@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     velmo::ui::loadFonts();
     QApplication::setFont(velmo::ui::makeFont({velmo::ui::Face::Ui, 13}));
-    app.setStyleSheet(velmo::ui::styleSheet());
+    velmo::ui::applyLook(velmo::ui::Look::Light);
     velmo::ui::installAccessibility();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
