@@ -103,7 +103,10 @@ DesktopColorScheme::DesktopColorScheme(QDBusConnection bus, QObject* parent)
         answered_ = true;
         return;
     }
-    bus_.connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), this,
+    // The slot's argument types are looked up by name: QtDBus does not name its variant.
+    qRegisterMetaType<QDBusVariant>("QDBusVariant");
+    // Any sender of the portal's signal on its path: the portal's name may change owner.
+    bus_.connect(QString(), kPath, kInterface, QStringLiteral("SettingChanged"), this,
                  SLOT(settingChanged(QString, QString, QDBusVariant)));
     ask("ReadOne");
 }
@@ -171,7 +174,7 @@ void AppearanceController::restore(Appearance appearance) {
     const bool changed = appearance != chosen_;
     chosen_ = appearance;
     if (chosen_ == Appearance::System && !desktop_) {
-        desktop_ = new DesktopColorScheme(bus_ ? *bus_ : QDBusConnection::sessionBus(), this);
+        desktop_ = new DesktopColorScheme(QDBusConnection::sessionBus(), this);
         connect(desktop_, &DesktopColorScheme::changed, this, [this] {
             if (chosen_ == Appearance::System) wear();
         });

@@ -82,8 +82,7 @@ class AppearanceController : public QObject {
     // Wears the appearance chosen at an earlier start, which is kept already.
     void restore(Appearance appearance);
     void setKeeper(std::function<void(Appearance)> keep) { keep_ = std::move(keep); }
-    // The bus on which System asks the desktop (the session bus by default).
-    void setBus(QDBusConnection bus) { bus_ = std::move(bus); }
+    // The desktop's scheme, asked of the session bus once System is chosen.
     DesktopColorScheme* desktop() const { return desktop_; }
 
   Q_SIGNALS:
@@ -96,7 +95,6 @@ class AppearanceController : public QObject {
     Appearance chosen_ = Appearance::Light;
     Look look_ = Look::Light;
     std::function<void(Appearance)> keep_;
-    std::optional<QDBusConnection> bus_;
     DesktopColorScheme* desktop_ = nullptr;
 };
 

@@ -1,6 +1,6 @@
 // The editor for everyone: every stop of the keyboard named, with a true role and a focus
-// mark of its own; toasts announced to screen readers; the appearances and the desktop's
-// colour scheme they follow.
+// mark of its own; toasts announced to screen readers; the appearances and the values the
+// desktop's portal sends (the portal itself: portal_test.cpp).
 
 #include "editor_fixture.hpp"
 
@@ -13,13 +13,7 @@
 #include "ui/swatch_row.hpp"
 
 #include <QAccessible>
-#include <QDBusAbstractAdaptor>
-#include <QDBusConnection>
-#include <QDBusMessage>
 #include <QDBusVariant>
-#include <QProcess>
-#include <QSignalSpy>
-#include <QStandardPaths>
 
 #include <set>
 
@@ -453,101 +447,5 @@ TEST(Appearance, TheDesktopPortalsValuesAreRead) {
     EXPECT_EQ(ui::appearanceFromId("sepia"), std::nullopt);
 }
 
-// The desktop's settings portal, as far as the colour scheme goes.
-class FakePortal : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Settings")
-  public:
-    uint scheme = 1;
-  public Q_SLOTS:
-    QDBusVariant ReadOne(const QString& group, const QString& key) {
-        if (group == "org.freedesktop.appearance" && key == "color-scheme")
-            return QDBusVariant(QVariant(scheme));
-        return QDBusVariant(QVariant(QString()));
-    }
-};
-
-// A session bus of the test's own, in a folder of its own.
-class PrivateBus {
-  public:
-    PrivateBus() {
-        const QString daemon = QStandardPaths::findExecutable("dbus-daemon");
-        if (daemon.isEmpty()) return;
-        process_.start(daemon, {"--session", "--nofork", "--print-address=1",
-                                "--address=unix:dir=" + QString::fromStdString(dir_.path())});
-        if (!process_.waitForStarted(5000)) return;
-        for (int i = 0; i < 100 && address_.isEmpty(); ++i) {
-            process_.waitForReadyRead(100);
-            address_ = QString::fromUtf8(process_.readLine()).trimmed();
-        }
-    }
-    ~PrivateBus() {
-        process_.terminate();
-        process_.waitForFinished(5000);
-    }
-    QString address() const { return address_; }
-
-  private:
-    TempDir dir_;
-    QProcess process_;
-    QString address_;
-};
-
-void waitFor(const std::function<bool()>& done) {
-    for (int i = 0; i < 200 && !done(); ++i)
-        QTest::qWait(10);
-}
-
-TEST(Appearance, SystemFollowsTheDesktopsColourSchemeThroughItsPortal) {
-    PrivateBus bus;
-    if (bus.address().isEmpty()) GTEST_SKIP() << "dbus-daemon (Debian's dbus) is not installed";
-    QDBusConnection portalSide = QDBusConnection::connectToBus(bus.address(), "portal");
-    ASSERT_TRUE(portalSide.isConnected());
-    FakePortal portal;
-    ASSERT_TRUE(portalSide.registerObject(
-        "/org/freedesktop/portal/desktop", &portal,
-        QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals));
-    ASSERT_TRUE(portalSide.registerService("org.freedesktop.portal.Desktop"));
-
-    QDBusConnection editorSide = QDBusConnection::connectToBus(bus.address(), "editor");
-    ui::AppearanceController looks;
-    looks.setBus(editorSide);
-    looks.choose(ui::Appearance::System);
-    waitFor([&] { return looks.look() == ui::Look::Dark; });
-    EXPECT_EQ(looks.look(), ui::Look::Dark) << "the desktop is dark";
-    EXPECT_EQ(ui::currentLook(), ui::Look::Dark);
-
-    const auto desktopSays = [&](uint value) {
-        QDBusMessage signal = QDBusMessage::createSignal(
-            "/org/freedesktop/portal/desktop", "org.freedesktop.portal.Settings", "SettingChanged");
-        signal << QString("org.freedesktop.appearance") << QString("color-scheme")
-               << QVariant::fromValue(QDBusVariant(QVariant(value)));
-        portalSide.send(signal);
-    };
-    desktopSays(2);
-    waitFor([&] { return looks.look() == ui::Look::Light; });
-    EXPECT_EQ(looks.look(), ui::Look::Light) << "turned light";
-    desktopSays(1);
-    waitFor([&] { return looks.look() == ui::Look::Dark; });
-    EXPECT_EQ(looks.look(), ui::Look::Dark) << "dark again";
-    // A chosen look holds whatever the desktop says.
-    looks.choose(ui::Appearance::HighContrast);
-    desktopSays(2);
-    QTest::qWait(100);
-    EXPECT_EQ(looks.look(), ui::Look::HighContrast);
-    ui::applyLook(ui::Look::Light);
-
-    // On a bus without a portal, System is Light, at once.
-    portalSide.unregisterService("org.freedesktop.portal.Desktop");
-    ui::DesktopColorScheme none(editorSide);
-    waitFor([&] { return none.answered(); });
-    EXPECT_TRUE(none.answered());
-    EXPECT_EQ(none.scheme(), ui::ColorScheme::NoPreference);
-    QDBusConnection::disconnectFromBus("portal");
-    QDBusConnection::disconnectFromBus("editor");
-}
-
 }  // namespace
 }  // namespace velmo::testing
-
-#include "access_test.moc"
