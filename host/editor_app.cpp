@@ -12,9 +12,11 @@
 #include "ui/editor_document.hpp"
 #include "ui/editor_view.hpp"
 #include "ui/icons.hpp"
+#include "ui/language.hpp"
 #include "ui/theme.hpp"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -102,7 +104,9 @@ class DesktopHost : public HostBridge {
         // again under another name) is taken as it is.
         const QString suggested = QFile::decodeName(defaultPath.c_str());
         const QString start = suggested.startsWith('/') ? suggested : folder_ + "/" + suggested;
-        QFileDialog dialog(QApplication::activeWindow(), "Save", start, patterns.join(";;"));
+        QFileDialog dialog(QApplication::activeWindow(),
+                           QCoreApplication::translate("velmo::Editor", "Save"), start,
+                           patterns.join(";;"));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         // Qt's own dialog wears the editor's look; the platform's would not.
         dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -122,10 +126,12 @@ class DesktopHost : public HostBridge {
         return velmo::write_file_bytes(path, contents);
     }
     std::optional<std::string> chooseProjectFile() {
-        const QString path =
-            QFileDialog::getOpenFileName(QApplication::activeWindow(), "Open", folder_,
-                                         "Velmo Studio projects (*.vlmo *.json);;All files (*)",
-                                         nullptr, QFileDialog::DontUseNativeDialog);
+        const QString path = QFileDialog::getOpenFileName(
+            QApplication::activeWindow(), QCoreApplication::translate("velmo::Editor", "Open"),
+            folder_,
+            QCoreApplication::translate("velmo::Editor",
+                                        "Velmo Studio projects (*.vlmo *.json);;All files (*)"),
+            nullptr, QFileDialog::DontUseNativeDialog);
         if (path.isEmpty()) return std::nullopt;
         folder_ = QFileInfo(path).absolutePath();
         return std::string(QFile::encodeName(path).constData());
@@ -222,6 +228,12 @@ int runEditor(int argc, char** argv, const std::string& open,
         const ui::Appearance appearance =
             storedLook ? ui::appearanceFromId(*storedLook).value_or(ui::Appearance::System)
                        : ui::Appearance::System;
+        // The language chosen last, else the system's (LANG), before any text is made.
+        const std::optional<std::string> storedLanguage = storage.get(ui::kLanguageKey);
+        ui::setChosenLanguage(
+            storedLanguage ? ui::languageFromId(*storedLanguage).value_or(ui::Language::System)
+                           : ui::Language::System);
+        ui::speak(ui::spokenLanguage(ui::chosenLanguage(), QLocale::system().uiLanguages()));
         if (!recent.empty()) host.startIn(recent.front());
         ui::EditorDocument document(
             startupProject(std::move(autosaved.project)),
@@ -244,7 +256,8 @@ int runEditor(int argc, char** argv, const std::string& open,
         QStringList notices;
         if (!opened.readOnly.isEmpty()) notices << opened.readOnly;
         if (!autosaved.changed.empty())
-            notices << "In the autosaved project, " + QString::fromStdString(autosaved.changed);
+            notices << QCoreApplication::translate("velmo::Editor", "In the autosaved project, %1")
+                           .arg(QString::fromStdString(autosaved.changed));
         for (const StorageNotice* n :
              std::initializer_list<const StorageNotice*>{&autosaved.notice, &libraryNotice})
             if (!n->problem.empty()) notices << storageNoticeText(*n);

@@ -87,6 +87,10 @@ void MainWindow::buildMenus() {
     for (const char* id :
          {"appearance-system", "appearance-light", "appearance-dark", "appearance-high-contrast"})
         appearance->addAction(a(id));
+    QMenu* language = view->addMenu(tr("&Language"));
+    language->setObjectName("language");
+    for (const char* id : {"language-system", "language-en", "language-es"})
+        language->addAction(a(id));
 
     // F10 opens the menu bar, as on the other desktop programs.
     auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
@@ -159,11 +163,11 @@ void MainWindow::showAbout() {
     name->setFont(ui::makeFont({ui::Face::Display, 24}));
     name->setAlignment(Qt::AlignCenter);
     column->addWidget(name);
-    auto* version = new QLabel("Version " + QApplication::applicationVersion(), &dialog);
+    auto* version = new QLabel(tr("Version %1").arg(QApplication::applicationVersion()), &dialog);
     version->setFont(ui::makeFont({ui::Face::Mono, 11, 400, 0.08, true}));
     version->setAlignment(Qt::AlignCenter);
     column->addWidget(version);
-    auto* ok = new QPushButton("OK", &dialog);
+    auto* ok = new QPushButton(tr("OK"), &dialog);
     connect(ok, &QAbstractButton::clicked, &dialog, &QDialog::accept);
     column->addWidget(ok, 0, Qt::AlignCenter);
     dialog.exec();

@@ -4,6 +4,7 @@
 #include "ui/display_text.hpp"
 #include "ui/editor_document.hpp"
 #include "ui/editor_view.hpp"
+#include "ui/language.hpp"
 
 #include <QAction>
 #include <QActionGroup>
@@ -149,6 +150,33 @@ EditorActions::EditorActions(EditorDocument& document, EditorView& view)
     connect(looks, &AppearanceController::chosenChanged, this, markChosen);
     markChosen(looks->chosen());
 
+    // View ▸ Language: the system's or one named, kept across starts; the window is built
+    // in one language, so another is spoken from the next start.
+    auto* languages = new QActionGroup(this);
+    languages->setExclusive(true);
+    const struct {
+        const char* id;
+        QString text;
+        Language language;
+    } spoken[] = {
+        {"language-system", tr("&System"), Language::System},
+        // Each language by its own name, whatever the window speaks.
+        {"language-en", QStringLiteral("English"), Language::English},
+        {"language-es", QStringLiteral("Espa\u00F1ol"), Language::Spanish},
+    };
+    for (const auto& l : spoken) {
+        QAction* item = add(l.id, l.text, tr("The language of the window"));
+        item->setCheckable(true);
+        item->setChecked(l.language == chosenLanguage());
+        languages->addAction(item);
+        connect(item, &QAction::triggered, this, [this, choice = l.language] {
+            if (choice == chosenLanguage()) return;
+            setChosenLanguage(choice);
+            document_.keepSetting(std::string(kLanguageKey), languageId(choice));
+            view_.notify(tr("The language changes when Velmo Studio starts again"));
+        });
+    }
+
     historySubscription_ = document_.history().subscribe([this] { update(); });
     storeSubscription_ = document_.store().subscribe([this](const StoreChange&) { update(); });
     connect(qApp, &QApplication::focusChanged, this, [this] { update(); });
@@ -245,7 +273,10 @@ void EditorActions::update() {
     }
     const auto named = [](const QString& base, const std::string& label) {
         return label.empty() ? base
-                             : base + ' ' + displayText(QString::fromStdString(label), kShortText);
+                             : base + ' ' +
+                                   displayText(QCoreApplication::translate(
+                                                   "velmo::ui::EditorDocument", label.c_str()),
+                                               kShortText);
     };
     undo->setText(named(tr("&Undo"), h.canUndo() ? h.undoLabel() : std::string()));
     redo->setText(named(tr("&Redo"), h.canRedo() ? h.redoLabel() : std::string()));

@@ -33,7 +33,7 @@ class EditorActions : public QObject {
     // "duplicate", "delete", "move-up", "move-down", "previous", "next", "zoom-in",
     // "zoom-out", "fit", "actual-size", "undo", "redo", "cut", "copy", "paste",
     // "select-all", "appearance-system", "appearance-light", "appearance-dark",
-    // "appearance-high-contrast"), or none.
+    // "appearance-high-contrast", "language-system", "language-en", "language-es"), or none.
     QAction* action(const QString& id) const;
     // Every action, in the order of the menus.
     const std::vector<QAction*>& all() const { return ordered_; }

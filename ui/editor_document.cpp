@@ -178,7 +178,7 @@ bool EditorDocument::addPage() {
     const Page* sel = store_.selected();
     const std::size_t before = store_.pages().size();
     {
-        ProjectStore::Step step(store_, "Add page");
+        ProjectStore::Step step(store_, QT_TRANSLATE_NOOP("velmo::ui::EditorDocument", "Add page"));
         store_.addPage(sel ? sel->templateId() : "dots");
     }
     if (store_.pages().size() == before) {
@@ -193,7 +193,8 @@ bool EditorDocument::duplicatePage() {
     if (!store_.selected()) return false;
     const std::size_t before = store_.pages().size();
     {
-        ProjectStore::Step step(store_, "Duplicate page");
+        ProjectStore::Step step(store_,
+                                QT_TRANSLATE_NOOP("velmo::ui::EditorDocument", "Duplicate page"));
         store_.duplicatePage();
     }
     if (store_.pages().size() == before) {
@@ -207,7 +208,8 @@ bool EditorDocument::duplicatePage() {
 bool EditorDocument::deletePage() {
     if (!store_.selected() || store_.pages().size() <= 1) return false;
     {
-        ProjectStore::Step step(store_, "Delete page");
+        ProjectStore::Step step(store_,
+                                QT_TRANSLATE_NOOP("velmo::ui::EditorDocument", "Delete page"));
         store_.deletePage();
     }
     notifySuccess(tr("Page deleted"));
@@ -217,7 +219,7 @@ bool EditorDocument::deletePage() {
 bool EditorDocument::movePage(int from, int to) {
     const int n = static_cast<int>(store_.pages().size());
     if (from == to || from < 0 || from >= n || to < 0 || to >= n) return false;
-    ProjectStore::Step step(store_, "Move page");
+    ProjectStore::Step step(store_, QT_TRANSLATE_NOOP("velmo::ui::EditorDocument", "Move page"));
     store_.reorder(from, to);
     return true;
 }
@@ -264,7 +266,9 @@ bool EditorDocument::pickTemplate(const std::string& templateId) {
     const Page* page = store_.selected();
     if (!page) return false;
     const auto next = withTemplate(*page, templateId);
-    return next && updateSelected(*next, "Change template", {});
+    return next &&
+           updateSelected(*next, QT_TRANSLATE_NOOP("velmo::ui::EditorDocument", "Change template"),
+                          {});
 }
 
 bool EditorDocument::setParam(const std::string& key, const Json& value, const std::string& label) {
@@ -279,29 +283,33 @@ bool EditorDocument::setMember(const char* member, Json value, const char* label
 }
 
 bool EditorDocument::setInk(const std::string& colour) {
-    return setMember("color", colour, "Change ink");
+    return setMember("color", colour, QT_TRANSLATE_NOOP("velmo::ui::EditorDocument", "Change ink"));
 }
 
 bool EditorDocument::setPaper(const std::string& colour) {
-    return setMember("bg", colour, "Change paper");
+    return setMember("bg", colour, QT_TRANSLATE_NOOP("velmo::ui::EditorDocument", "Change paper"));
 }
 
 bool EditorDocument::setWeight(double weight) {
-    return setMember("weight", weight, "Change line weight");
+    return setMember("weight", weight,
+                     QT_TRANSLATE_NOOP("velmo::ui::EditorDocument", "Change line weight"));
 }
 
 bool EditorDocument::setSize(const std::string& format) {
-    return setMember("format", format, "Change size");
+    return setMember("format", format,
+                     QT_TRANSLATE_NOOP("velmo::ui::EditorDocument", "Change size"));
 }
 
 bool EditorDocument::setOrientation(const std::string& orientation) {
-    return setMember("orientation", orientation, "Change orientation");
+    return setMember("orientation", orientation,
+                     QT_TRANSLATE_NOOP("velmo::ui::EditorDocument", "Change orientation"));
 }
 
 bool EditorDocument::moveHandle(const std::string& key, double x, double y) {
     const std::string mergeKey = handleKey(key);
     if (gestureDropped(mergeKey) || !store_.selected()) return false;
-    ProjectStore::Step step(store_, "Move vanishing point", mergeKey);
+    ProjectStore::Step step(
+        store_, QT_TRANSLATE_NOOP("velmo::ui::EditorDocument", "Move vanishing point"), mergeKey);
     store_.setHandle(key, x, y);
     return true;
 }
@@ -313,8 +321,10 @@ bool EditorDocument::applyStyle(const UserTemplate& style) {
     if (!page) return false;
     const QString name = displayText(qs(style.name()), kShortText);
     {
-        ProjectStore::Step step(store_, style.name().empty() ? std::string("Apply template")
-                                                             : "Apply " + name.toStdString());
+        ProjectStore::Step step(store_, style.name().empty()
+                                            ? std::string(QT_TRANSLATE_NOOP(
+                                                  "velmo::ui::EditorDocument", "Apply template"))
+                                            : "Apply " + name.toStdString());
         store_.updatePage(withStyle(*page, style));
     }
     notifySuccess(tr("Applied: %1").arg(name));
@@ -350,7 +360,8 @@ void EditorDocument::newProject(const std::string& typedName, const std::string&
     const Preset* preset = presetId.empty() ? nullptr : findPreset(presetId);
     if (!presetId.empty() && !preset) return;
     {
-        ProjectStore::Step step(store_, "New project");
+        ProjectStore::Step step(store_,
+                                QT_TRANSLATE_NOOP("velmo::ui::EditorDocument", "New project"));
         if (preset)
             store_.applyPreset(*preset);
         else
@@ -418,7 +429,7 @@ void EditorDocument::loadFile(const std::string& path, Project project,
     std::string name = toValidUtf8(stripKnownExtension(path));
     if (name.empty()) name = project.filename;
     {
-        ProjectStore::Step step(store_, "Open");
+        ProjectStore::Step step(store_, QT_TRANSLATE_NOOP("velmo::ui::EditorDocument", "Open"));
         store_.loadProject(std::move(project));
         store_.setFilename(name);
     }

@@ -5,6 +5,7 @@
 #include "ui/button.hpp"
 #include "ui/display_text.hpp"
 #include "ui/editor_actions.hpp"
+#include "ui/engine_texts.hpp"
 #include "ui/library_service.hpp"
 #include "ui/new_project_dialog.hpp"
 #include "ui/page_list.hpp"
@@ -103,7 +104,8 @@ class ProjectName : public QWidget {
   public:
     explicit ProjectName(QWidget* parent) : QWidget(parent) {
         setClasses(this, "proj-name mono");
-        setToolTip("Project name (set when you save)");
+        setToolTip(QCoreApplication::translate("velmo::ui::EditorView",
+                                               "Project name (set when you save)"));
         setFont(makeFont({Face::Mono, 12}));
         setMaximumWidth(220);
         setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
@@ -285,7 +287,7 @@ EditorView::EditorView(EditorDocument& document, QWidget* parent)
     auto* sidebar = new Region("sidebar", Token::Bg2, Qt::RightEdge, Token::Line, content_);
     sidebar->setFixedWidth(280);
     setAccessibleRole(sidebar, QAccessible::Pane);
-    sidebar->setAccessibleName("Pages");
+    sidebar->setAccessibleName(tr("Pages"));
     buildSidebar(sidebar);
     grid->addWidget(sidebar, 1, 0);
 
@@ -296,7 +298,7 @@ EditorView::EditorView(EditorDocument& document, QWidget* parent)
     auto* inspector = new Region("right", Token::Bg2, Qt::LeftEdge, Token::Line, content_);
     inspector->setFixedWidth(320);
     setAccessibleRole(inspector, QAccessible::Pane);
-    inspector->setAccessibleName("Inspector");
+    inspector->setAccessibleName(tr("Inspector"));
     buildInspector(inspector);
     grid->addWidget(inspector, 1, 2);
     grid->setColumnStretch(1, 1);
@@ -385,9 +387,9 @@ void EditorView::buildTopBar(QWidget* bar) {
     auto* a = new QHBoxLayout(actions);
     a->setContentsMargins(0, 0, 0, 0);
     a->setSpacing(8);
-    duplicateButton_ = new Button("Duplicate", Button::Variant::Ghost, "dup", actions);
-    deleteButton_ = new Button("Delete", Button::Variant::Ghost, "trash", actions);
-    exportButton_ = new Button("Export PDF", Button::Variant::Primary, "download", actions);
+    duplicateButton_ = new Button(tr("Duplicate"), Button::Variant::Ghost, "dup", actions);
+    deleteButton_ = new Button(tr("Delete"), Button::Variant::Ghost, "trash", actions);
+    exportButton_ = new Button(tr("Export PDF"), Button::Variant::Primary, "download", actions);
     duplicateButton_->bindAction(actions_->action("duplicate"));
     deleteButton_->bindAction(actions_->action("delete"));
     exportButton_->bindAction(actions_->action("export"));
@@ -418,7 +420,7 @@ void EditorView::buildSidebar(QWidget* sidebar) {
     auto* f = new QVBoxLayout(foot);
     f->setContentsMargins(kPadSm, kPadSm, kPadSm, kPadSm);
     f->setSpacing(6);
-    auto* add = new Button("Add page", Button::Variant::Plain, "plus", foot);
+    auto* add = new Button(tr("Add page"), Button::Variant::Plain, "plus", foot);
     add->bindAction(actions_->action("add-page"));
     f->addWidget(add);
     column->addWidget(foot);
@@ -456,12 +458,12 @@ void EditorView::buildStage(QWidget* stage) {
     e->setContentsMargins(40, 40, 40, 40);
     e->setSpacing(16);
     e->addStretch(1);
-    auto* title = label("Empty project", {Face::Display, 32, 400, 0, false, true}, Token::Ink,
+    auto* title = label(tr("Empty project"), {Face::Display, 32, 400, 0, false, true}, Token::Ink,
                         emptyState_, "e-title");
     title->setAlignment(Qt::AlignCenter);
     e->addWidget(title);
-    auto* sub = label("Add a page or load a preset from the panel on the right.", {Face::Ui, 13},
-                      Token::Ink3, emptyState_, "e-sub");
+    auto* sub = label(tr("Add a page or load a preset from the panel on the right."),
+                      {Face::Ui, 13}, Token::Ink3, emptyState_, "e-sub");
     sub->setAlignment(Qt::AlignCenter);
     sub->setWordWrap(true);
     sub->setMaximumWidth(360);
@@ -480,8 +482,8 @@ void EditorView::buildInspector(QWidget* inspector) {
     auto* t = new QHBoxLayout(tabs);
     t->setContentsMargins(0, 0, 0, 0);
     t->setSpacing(0);
-    auto* pageTab = new TabButton("Page", tabs);
-    auto* templatesTab = new TabButton("Templates", tabs);
+    auto* pageTab = new TabButton(tr("Page"), tabs);
+    auto* templatesTab = new TabButton(tr("Templates"), tabs);
     pageTab_ = pageTab;
     templatesTab_ = templatesTab;
     t->addWidget(pageTab, 1);
@@ -514,17 +516,17 @@ void EditorView::refresh(unsigned what) {
     const int n = static_cast<int>(pages.size());
     if (what & ProjectStore::FilenameChanged)
         static_cast<ProjectName*>(projectName_)->setName(qs(store_.filename()));
-    metaCount_->setText(QStringLiteral("%1 %2").arg(n).arg(n == 1 ? "page" : "pages"));
+    metaCount_->setText((n == 1 ? tr("%1 page") : tr("%1 pages")).arg(n));
     metaFormat_->setText(sel ? QStringLiteral("%1 \u00B7 %2")
                                    .arg(QString::fromStdString(sizeName(*sel)))
-                                   .arg(sel->landscape() ? "Landscape" : "Portrait")
+                                   .arg(sel->landscape() ? tr("Landscape") : tr("Portrait"))
                              : QString::fromUtf8("\u2014"));
     pageCount_->setText(twoDigits(n));
     if (sel) {
         position_->setText(twoDigits(store_.selIdx() + 1) + " / " + twoDigits(n));
         const Template* t = findTemplate(sel->templateId());
         // A page of a template this version does not know shows its id as it is stored.
-        templateLabel_->setText(t ? qs(t->label) : qs(sel->templateId()));
+        templateLabel_->setText(t ? engineText(t->label) : qs(sel->templateId()));
     } else {
         position_->setText(QString::fromUtf8("\u2014"));
     }
@@ -652,7 +654,8 @@ void EditorView::actualSize() {
 void EditorView::autosaveState(const KeepState& state) {
     saveState_->setState(SaveStateIndicator::Source::Project, state);
     if (!state.kept)
-        warn("Your work is not being kept: " + displayText(QString::fromStdString(state.reason)));
+        warn(tr("Your work is not being kept: %1")
+                 .arg(displayText(QString::fromStdString(state.reason))));
 }
 
 void EditorView::waitForBackgroundWork() {

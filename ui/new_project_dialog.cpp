@@ -3,6 +3,7 @@
 #include "engine/presets.hpp"
 #include "ui/accessibility.hpp"
 #include "ui/button.hpp"
+#include "ui/engine_texts.hpp"
 #include "ui/theme.hpp"
 
 #include <QAbstractButton>
@@ -133,7 +134,7 @@ NewProjectDialog::NewProjectDialog(EditorDocument& document, std::function<void(
     dialog_ = new Panel(this);
     setClasses(dialog_, "modal np");
     setAccessibleRole(dialog_, QAccessible::Dialog);
-    dialog_->setAccessibleName("New project");
+    dialog_->setAccessibleName(tr("New project"));
     dialog_->setFocusPolicy(Qt::NoFocus);
     auto* column = new QVBoxLayout(dialog_);
     column->setContentsMargins(0, 0, 0, 0);
@@ -142,7 +143,7 @@ NewProjectDialog::NewProjectDialog(EditorDocument& document, std::function<void(
     auto* head = new QWidget(dialog_);
     auto* headRow = new QHBoxLayout(head);
     headRow->setContentsMargins(kPad, kPad, kPad, kPad);
-    auto* heading = new QLabel("New project", head);
+    auto* heading = new QLabel(tr("New project"), head);
     heading->setFont(makeFont({Face::Display, 22, 400, -0.01}));
     headRow->addWidget(heading);
     column->addWidget(head);
@@ -161,35 +162,35 @@ NewProjectDialog::NewProjectDialog(EditorDocument& document, std::function<void(
     b->setContentsMargins(kPad, kPad, kPad, kPad);
     b->setSpacing(0);
 
-    auto* label = new QLabel("Project name", body);
+    auto* label = new QLabel(tr("Project name"), body);
     label->setFont(makeFont({Face::Mono, 10, 600, 0.12, true}));
     setTextToken(label, Token::Ink2);
     name_ = new QLineEdit(QString::fromUtf8(kNewProjectName.data(), kNewProjectName.size()), body);
     name_->setObjectName("np-name");
     setClasses(name_, "np-name-input");
-    name_->setPlaceholderText("My project");
+    name_->setPlaceholderText(tr("My project"));
     name_->setFont(makeFont({Face::Display, 14}));
     name_->setTextMargins(12 - 2, 9 - 2, 12 - 2, 9 - 2);
-    name_->setAccessibleName("Project name");
+    name_->setAccessibleName(tr("Project name"));
     label->setBuddy(name_);
     b->addWidget(label);
     b->addSpacing(6);
     b->addWidget(name_);
     b->addSpacing(18);
 
-    b->addWidget(sectionHeading("Start", body));
+    b->addWidget(sectionHeading(tr("Start"), body));
     b->addSpacing(8);
     auto* startGrid = new QGridLayout;
     startGrid->setSpacing(8);
     startGrid->setColumnStretch(0, 1);
     startGrid->setColumnStretch(1, 1);
-    auto* blank = new Card(QString::fromUtf8("\uFF0B"), true, "Blank", "1 page", body);
+    auto* blank = new Card(QString::fromUtf8("\uFF0B"), true, tr("Blank"), tr("1 page"), body);
     connect(blank, &QAbstractButton::clicked, this, &NewProjectDialog::startBlank);
     startGrid->addWidget(blank, 0, 0);
     b->addLayout(startGrid);
 
     b->addSpacing(18);
-    b->addWidget(sectionHeading("Built-in templates", body));
+    b->addWidget(sectionHeading(tr("Built-in templates"), body));
     b->addSpacing(8);
     auto* presets = new QGridLayout;
     presets->setSpacing(8);
@@ -197,9 +198,8 @@ NewProjectDialog::NewProjectDialog(EditorDocument& document, std::function<void(
     presets->setColumnStretch(1, 1);
     int i = 0;
     for (const Preset& preset : presetCatalogue()) {
-        auto* card = new Card(QString::fromStdString(preset.icon), false,
-                              QString::fromStdString(preset.name),
-                              QString::fromStdString(preset.description), body);
+        auto* card = new Card(QString::fromStdString(preset.icon), false, engineText(preset.name),
+                              engineText(preset.description), body);
         card->setProperty("presetId", QString::fromStdString(preset.id));
         const std::string id = preset.id;
         connect(card, &QAbstractButton::clicked, this, [this, id] { startFromPreset(id); });
@@ -218,7 +218,7 @@ NewProjectDialog::NewProjectDialog(EditorDocument& document, std::function<void(
     f->setContentsMargins(kPad, kPadSm, kPad, kPadSm);
     f->setSpacing(8);
     f->addStretch(1);
-    auto* cancel = new Button("Cancel", Button::Variant::Ghost, {}, foot);
+    auto* cancel = new Button(tr("Cancel"), Button::Variant::Ghost, {}, foot);
     connect(cancel, &QAbstractButton::clicked, this, [this] { onclose_(); });
     f->addWidget(cancel);
     column->addWidget(foot);

@@ -7,6 +7,7 @@
 #include <QAbstractItemDelegate>
 #include <QAccessible>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -74,7 +75,7 @@ QVariant PageListModel::data(const QModelIndex& index, int role) const {
         case Qt::AccessibleTextRole: {
             // Named by the page, and by its place for a page without a name.
             const QString name = PageCard::shownName(p);
-            const QString position = QStringLiteral("page %1").arg(index.row() + 1);
+            const QString position = tr("page %1").arg(index.row() + 1);
             return name.isEmpty() ? position : name + ", " + position;
         }
         case Qt::AccessibleDescriptionRole:
@@ -224,7 +225,7 @@ PageList::PageList(EditorDocument& document, ThumbnailCache& thumbnails, QWidget
       model_(new PageListModel(store_.pages(), this)) {
     setModel(model_);
     setClasses(this, "pages-list");
-    setAccessibleName("Pages");
+    setAccessibleName(tr("Pages"));
     setFrameShape(QFrame::NoFrame);
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);

@@ -72,44 +72,46 @@ PageSettingsPanel::PageSettingsPanel(EditorDocument& document, QWidget* parent)
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(0);
 
-    templateSection_ = new Section("Template", true, this);
+    templateSection_ = new Section(tr("Template"), true, this);
     picker_ = new TemplatePicker([this](const std::string& id) { document_.pickTemplate(id); },
                                  templateSection_);
     templateSection_->body()->addWidget(picker_);
     column_->addWidget(templateSection_);
 
-    auto* inkAndPaper = new Section("Ink & paper", true, this);
+    auto* inkAndPaper = new Section(tr("Ink & paper"), true, this);
     ink_ = new SwatchRow(
-        "Ink color", colours(inkPalette), [this](const std::string& c) { document_.setInk(c); },
+        tr("Ink color"), colours(inkPalette), [this](const std::string& c) { document_.setInk(c); },
         inkAndPaper);
     addOverhanging(inkAndPaper->body(), ink_, kSwatchOverhang);
     paper_ = new SwatchRow(
-        "Paper color", colours(paperPalette),
+        tr("Paper color"), colours(paperPalette),
         [this](const std::string& c) { document_.setPaper(c); }, inkAndPaper);
     addOverhanging(inkAndPaper->body(), paper_, kSwatchOverhang);
     weight_ = new SliderControl(
-        "Line weight", SliderGrid(0.05, 0.6, 0.05), "mm",
+        tr("Line weight"), SliderGrid(0.05, 0.6, 0.05), "mm",
         [this](double w) { document_.setWeight(w); }, inkAndPaper);
     weight_->setGesture([this] {
-        return document_.beginGesture(EditorDocument::memberKey("weight"), "Change line weight");
+        return document_.beginGesture(
+            EditorDocument::memberKey("weight"),
+            QT_TRANSLATE_NOOP("velmo::ui::EditorDocument", "Change line weight"));
     });
     inkAndPaper->body()->addWidget(weight_);
     column_->addWidget(inkAndPaper);
 
-    auto* format = new Section("Format", true, this);
+    auto* format = new Section(tr("Format"), true, this);
     size_ = new SegmentedControl(
-        "Size", {{"a5", "A5"}, {"a4", "A4"}},
+        tr("Size"), {{"a5", "A5"}, {"a4", "A4"}},
         [this](const std::string& v) { document_.setSize(v); }, format);
     format->body()->addWidget(size_);
     orientation_ = new SegmentedControl(
-        "Orientation", {{"portrait", "Portrait"}, {"landscape", "Landscape"}},
+        tr("Orientation"), {{"portrait", tr("Portrait")}, {"landscape", tr("Landscape")}},
         [this](const std::string& v) { document_.setOrientation(v); }, format);
     format->body()->addWidget(orientation_);
     column_->addWidget(format);
 
     auto* save = new Section({}, false, this);
-    saveAsTemplate_ =
-        new Button(QString::fromUtf8("\uFF0B Save as template"), Button::Variant::Plain, {}, save);
+    saveAsTemplate_ = new Button(QString::fromUtf8("\uFF0B ") + tr("Save as template"),
+                                 Button::Variant::Plain, {}, save);
     connect(saveAsTemplate_, &QAbstractButton::clicked, this, &PageSettingsPanel::openNamingForm);
     save->body()->addWidget(saveAsTemplate_);
 
@@ -120,19 +122,19 @@ PageSettingsPanel::PageSettingsPanel(EditorDocument& document, QWidget* parent)
     form->setSpacing(8);
     name_ = new QLineEdit(namingForm_);
     setClasses(name_, "tmpl-name-input");
-    name_->setPlaceholderText("Template name");
+    name_->setPlaceholderText(tr("Template name"));
     // The library keeps names up to this many characters; a field counts UTF-16 units, so
     // nothing it takes is refused there.
     name_->setMaxLength(static_cast<int>(kMaxStyleNameLength));
-    name_->setAccessibleName("Template name");
+    name_->setAccessibleName(tr("Template name"));
     name_->setFont(makeFont({Face::Ui, 12}));
     name_->setTextMargins(10 - 2, 7 - 2, 10 - 2, 7 - 2);
     name_->installEventFilter(this);
     form->addWidget(name_);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(6);
-    auto* cancel = new Button("Cancel", Button::Variant::Ghost, {}, namingForm_);
-    confirm_ = new Button("Save", Button::Variant::Primary, {}, namingForm_);
+    auto* cancel = new Button(tr("Cancel"), Button::Variant::Ghost, {}, namingForm_);
+    confirm_ = new Button(tr("Save"), Button::Variant::Primary, {}, namingForm_);
     buttons->addWidget(cancel, 1);
     buttons->addWidget(confirm_, 1);
     form->addLayout(buttons);
@@ -185,7 +187,7 @@ void PageSettingsPanel::showTemplate(const std::string& templateId) {
     paramsSection_ = nullptr;
     params_ = nullptr;
     if (!t || t->paramSchema.empty()) return;
-    paramsSection_ = new Section("Parameters", true, this);
+    paramsSection_ = new Section(tr("Parameters"), true, this);
     params_ = new ParamPanel(
         *t,
         [this](const ParamSchema& param, const Json& value) {

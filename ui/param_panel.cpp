@@ -1,6 +1,7 @@
 #include "ui/param_panel.hpp"
 
 #include "engine/palettes.hpp"
+#include "ui/engine_texts.hpp"
 #include "ui/section.hpp"
 #include "ui/segmented_control.hpp"
 #include "ui/slider_control.hpp"
@@ -20,7 +21,7 @@ ParamPanel::ParamPanel(const Template& tmpl, OnChange onchange, StartGesture sta
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     for (const ParamSchema& s : template_.paramSchema) {
-        const QString label = QString::fromStdString(s.label);
+        const QString label = engineText(s.label);
         const std::string key = s.key;
         // The schema lives in the template table, as long as the program.
         const auto report = [this, &s](Json value) {
@@ -38,7 +39,7 @@ ParamPanel::ParamPanel(const Template& tmpl, OnChange onchange, StartGesture sta
             case ControlKind::Radio: {
                 std::vector<SegmentedControl::Option> options;
                 for (const RadioOption& o : s.options)
-                    options.push_back({o.value, QString::fromStdString(o.caption)});
+                    options.push_back({o.value, engineText(o.caption)});
                 auto* c = new SegmentedControl(label, std::move(options), report, this);
                 row.control = c;
                 row.show = [c, key](const Json& p) { c->setValue(text(p, key)); };

@@ -7,6 +7,7 @@
 #include "ui/toast.hpp"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -68,9 +69,9 @@ class PreviewSheet : public QWidget {
     PreviewSheet(PreviewCanvas* canvas, QWidget* parent) : QWidget(parent), canvas_(canvas) {
         setClasses(this, "paper");
         setToolTip(
-            QString::fromUtf8("Scroll to zoom \u00B7 drag to pan \u00B7 double-click to reset"));
+            PreviewCanvas::tr("Scroll to zoom \u00B7 drag to pan \u00B7 double-click to reset"));
         setAccessibleRole(this, QAccessible::Canvas);
-        setAccessibleName("Page preview");
+        setAccessibleName(PreviewCanvas::tr("Page preview"));
         setAttribute(Qt::WA_OpaquePaintEvent, false);
         interior_ = new SheetInterior(this);
     }
@@ -111,7 +112,7 @@ SheetInterior::SheetInterior(PreviewSheet* sheet) : QWidget(sheet), sheet_(sheet
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAccessibleRole(this, QAccessible::Graphic);
-    setAccessibleName("Page picture");
+    setAccessibleName(PreviewCanvas::tr("Page picture"));
 }
 
 void SheetInterior::paintEvent(QPaintEvent* event) {
@@ -165,8 +166,8 @@ void PreviewSheet::paintArea(QPainter& p, const QRect& r) {
         p.drawText(
             QRectF(0, height() / 2.0 + 8, width(), height() / 2.0 - 8).adjusted(24, 0, -24, -24),
             Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
-            paint ? "This page is too dense to paint at this size."
-                  : "This page is too dense to draw.");
+            paint ? PreviewCanvas::tr("This page is too dense to paint at this size.")
+                  : PreviewCanvas::tr("This page is too dense to draw."));
     }
 }
 
@@ -205,7 +206,7 @@ PreviewCanvas::PreviewCanvas(EditorDocument& document, QWidget* root, Notify not
       notify_(std::move(notify)) {
     setClasses(this, "stage-canvas");
     setAccessibleRole(this, QAccessible::Pane);
-    setAccessibleName("Preview");
+    setAccessibleName(tr("Preview"));
     setAccessibleDescription(
         tr("The selected page. The up and down arrows go to the page before "
            "and after; Tab reaches its vanishing points."));
@@ -359,8 +360,8 @@ void PreviewCanvas::updateMarkers() {
         m.handle->setPosition(QPointF(h.x, h.y));
         // A handle the keys move out of view keeps the focus: it stays at the edge until
         // the view follows it. (Dragged out by the pointer, it turns into its arrow.)
-        const bool focused = m.handle->isVisible() && m.handle->hasFocus() &&
-                             keyHandle_ == key && stranded_ != key;
+        const bool focused =
+            m.handle->isVisible() && m.handle->hasFocus() && keyHandle_ == key && stranded_ != key;
         if (offScreen && !focused) {
             const bool arrowTakesFocus = m.handle->hasFocus();
             m.handle->hide();
@@ -445,7 +446,7 @@ void PreviewCanvas::pictureReady() {
     // Said once per page value, however often it is painted.
     if (refusalShown_ && *refusalShown_ == *page_) return;
     refusalShown_ = *page_;
-    if (notify_) notify_("This page cannot be shown: " + *picture.refusal);
+    if (notify_) notify_(tr("This page cannot be shown: %1").arg(*picture.refusal));
 }
 
 void PreviewCanvas::waitForPicture() {
@@ -511,8 +512,9 @@ void PreviewCanvas::handlePressed(const QString& key) {
     if (drag_ != Drag::None) return;
     keyHandle_.clear();
     dragKey_ = key;
-    gesture_.emplace(document_.beginGesture(EditorDocument::handleKey(key.toStdString()),
-                                            "Move vanishing point"));
+    gesture_.emplace(document_.beginGesture(
+        EditorDocument::handleKey(key.toStdString()),
+        QT_TRANSLATE_NOOP("velmo::ui::EditorDocument", "Move vanishing point")));
     beginDrag(Drag::Handle);
 }
 
@@ -540,8 +542,9 @@ void PreviewCanvas::handleKeyHeld(const QString& key, bool held) {
         return;
     }
     keyHandle_ = key;
-    gesture_.emplace(document_.beginGesture(EditorDocument::handleKey(key.toStdString()),
-                                            "Move vanishing point"));
+    gesture_.emplace(document_.beginGesture(
+        EditorDocument::handleKey(key.toStdString()),
+        QT_TRANSLATE_NOOP("velmo::ui::EditorDocument", "Move vanishing point")));
 }
 
 void PreviewCanvas::nudgeHandle(const QString& key, QPointF delta) {

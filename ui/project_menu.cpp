@@ -72,7 +72,7 @@ class MenuPanel : public QWidget {
   public:
     explicit MenuPanel(QWidget* parent) : QWidget(parent) {
         setClasses(this, "labs-menu");
-        setAccessibleName("Project");
+        setAccessibleName(QCoreApplication::translate("velmo::ui::ProjectMenu", "Project"));
         setAccessibleRole(this, QAccessible::PopupMenu);
     }
 
@@ -108,10 +108,10 @@ ProjectMenu::ProjectMenu(Commands commands, QWidget* overlay, QWidget* parent)
     : QWidget(parent), commands_(std::move(commands)), overlay_(overlay) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    button_ = new Button("Project", Button::Variant::Ghost, "folder", this);
+    button_ = new Button(tr("Project"), Button::Variant::Ghost, "folder", this);
     button_->setFontSpec({Face::Ui, 11.5, 500});
     button_->setTrailingIcon("chevron-down", 9);
-    button_->setAccessibleName("Project");
+    button_->setAccessibleName(tr("Project"));
     layout->addWidget(button_);
     connect(button_, &QAbstractButton::clicked, this, [this] { setOpen(!isOpen()); });
 
@@ -121,13 +121,13 @@ ProjectMenu::ProjectMenu(Commands commands, QWidget* overlay, QWidget* parent)
     items->setContentsMargins(5, 5, 5, 5);
     items->setSpacing(0);
     const struct {
-        const char* title;
-        const char* subtitle;
+        QString title;
+        QString subtitle;
         std::function<void()> Commands::*run;
     } entries[] = {
-        {"New", "Blank project", &Commands::onnew},
-        {"Open\u2026", "Load a .vlmo", &Commands::onopen},
-        {"Save", "Download .vlmo", &Commands::onsave},
+        {tr("New"), tr("Blank project"), &Commands::onnew},
+        {tr("Open\u2026"), tr("Load a .vlmo"), &Commands::onopen},
+        {tr("Save"), tr("Download .vlmo"), &Commands::onsave},
     };
     for (const auto& e : entries) {
         auto* item = new MenuItem(e.title, e.subtitle, panel_);

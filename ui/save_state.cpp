@@ -4,6 +4,7 @@
 #include "ui/theme.hpp"
 
 #include <QAccessible>
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QPainter>
 
@@ -11,7 +12,10 @@ namespace velmo::ui {
 
 namespace {
 
-const QString kLabel = QStringLiteral("Not saved");
+// The mark's words.
+QString label() {
+    return QCoreApplication::translate("velmo::ui::SaveStateIndicator", "Not saved");
+}
 constexpr int kPadX = 10, kDot = 7, kGap = 7, kHeight = 26;
 
 QString withPeriod(const std::string& reason);
@@ -20,9 +24,15 @@ QString sentence(SaveStateIndicator::Source source, const std::string& reason) {
     const QString why = withPeriod(reason);
     switch (source) {
         case SaveStateIndicator::Source::Project:
-            return "Your work is not being kept: " + why + " It is tried again until it is.";
+            return QCoreApplication::translate(
+                       "velmo::ui::SaveStateIndicator",
+                       "Your work is not being kept: %1 It is tried again until it is.")
+                .arg(why);
         case SaveStateIndicator::Source::Styles:
-            return "Saved styles are not kept: " + why + " They are tried again until they are.";
+            return QCoreApplication::translate(
+                       "velmo::ui::SaveStateIndicator",
+                       "Saved styles are not kept: %1 They are tried again until they are.")
+                .arg(why);
     }
     return why;
 }
@@ -47,7 +57,7 @@ SaveStateIndicator::SaveStateIndicator(QWidget* parent) : QWidget(parent) {
     setFont(makeFont({Face::Mono, 11, 500, 0.08, true}));
     setFocusPolicy(Qt::TabFocus);
     setAccessibleRole(this, QAccessible::StatusBar);
-    setAccessibleName(kLabel);
+    setAccessibleName(label());
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     hide();
 }
@@ -86,7 +96,7 @@ void SaveStateIndicator::refresh() {
 
 QSize SaveStateIndicator::sizeHint() const {
     const QFontMetrics fm(font());
-    return {2 * kPadX + kDot + kGap + fm.horizontalAdvance(kLabel), kHeight};
+    return {2 * kPadX + kDot + kGap + fm.horizontalAdvance(label()), kHeight};
 }
 
 void SaveStateIndicator::focusInEvent(QFocusEvent* event) {
@@ -122,7 +132,7 @@ void SaveStateIndicator::paintEvent(QPaintEvent*) {
     p.setPen(accent);
     p.setFont(font());
     p.drawText(QRectF(kPadX + kDot + kGap, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter,
-               kLabel);
+               label());
 }
 
 }  // namespace velmo::ui

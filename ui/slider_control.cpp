@@ -7,8 +7,10 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -112,7 +114,8 @@ int SliderGrid::nearest(double value) const {
 QString sliderReadout(double value, const std::string& unit) {
     if (!std::isfinite(value)) return {};
     if (unit == "%") return QString::number(std::floor(value * 100 + 0.5), 'f', 0) + "%";
-    QString s = QString::fromStdString(formatNumber(value));
+    // Numbers shown in the window take the decimal mark of the language spoken.
+    QString s = QString::fromStdString(formatNumber(value)).replace('.', QLocale().decimalPoint());
     if (!unit.empty()) s += ' ' + QString::fromStdString(unit);
     return s;
 }

@@ -10,6 +10,7 @@
 #include <QAbstractItemDelegate>
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -34,7 +35,10 @@ QString qs(const std::string& s) {
 }
 
 const QString kDash = QString::fromUtf8("\u2014");
-const QString kDeleteName = QStringLiteral("Delete template");
+// The name of a style's delete button.
+QString deleteName() {
+    return QCoreApplication::translate("velmo::ui::TemplateLibraryPanel", "Delete template");
+}
 
 enum Role { SubRole = Qt::UserRole + 1 };
 
@@ -137,7 +141,9 @@ QVariant StyleListModel::data(const QModelIndex& index, int role) const {
             return qs(record(index.row()).name());
         case SubRole:
         case Qt::AccessibleDescriptionRole:
-            return store_.selected() ? QString("Apply to page") : kDash;
+            return store_.selected() ? QCoreApplication::translate(
+                                           "velmo::ui::TemplateLibraryPanel", "Apply to page")
+                                     : kDash;
         default:
             return {};
     }
@@ -278,7 +284,7 @@ class StylePartAccessible : public QAccessibleInterface, public QAccessibleActio
         if (!isValid()) return {};
         const QModelIndex index = list_->styles().index(row_);
         if (part_ == StyleList::Part::Delete)
-            return t == QAccessible::Name ? kDeleteName : QString();
+            return t == QAccessible::Name ? deleteName() : QString();
         if (t == QAccessible::Name) return index.data(Qt::AccessibleTextRole).toString();
         if (t == QAccessible::Description)
             return index.data(Qt::AccessibleDescriptionRole).toString();
@@ -403,7 +409,8 @@ StyleList::StyleList(StyleListModel& model, ThumbnailCache& thumbnails, QWidget*
     (void)installed;
     setModel(&model_);
     setClasses(this, "tmpl-list");
-    setAccessibleName("My templates");
+    setAccessibleName(
+        QCoreApplication::translate("velmo::ui::TemplateLibraryPanel", "My templates"));
     setFrameShape(QFrame::NoFrame);
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
@@ -580,7 +587,8 @@ bool StyleList::viewportEvent(QEvent* event) {
             Part part;
             const int row = hit(help->pos(), &part);
             if (row >= 0 && part == Part::Delete)
-                QToolTip::showText(help->globalPos(), kDeleteName, viewport(), partRect(row, part));
+                QToolTip::showText(help->globalPos(), deleteName(), viewport(),
+                                   partRect(row, part));
             else
                 QToolTip::hideText();
             return true;
@@ -711,18 +719,18 @@ TemplateLibraryPanel::TemplateLibraryPanel(EditorDocument& document, ThumbnailCa
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* section = new Section("My templates", false, this);
+    auto* section = new Section(tr("My templates"), false, this);
     section->setHeadingGap(12 - 4);
     QVBoxLayout* body = section->body();
     auto* intro = paragraph(
-        "Saved page styles (type, parameters, ink, paper). Apply them to the selected page. "
-        "Save them from the <i>Page</i> tab; they persist across projects.",
+        tr("Saved page styles (type, parameters, ink, paper). Apply them to the selected page. "
+           "Save them from the <i>Page</i> tab; they persist across projects."),
         1.45, section);
     setClasses(intro, "tmpl-intro");
     body->addWidget(intro);
     body->addSpacing(12);
-    empty_ = paragraph(QString::fromUtf8("No templates yet.<br>Use \u00ABSave as template\u00BB in "
-                                         "the <i>Page</i> tab."),
+    empty_ = paragraph(tr("No templates yet.<br>Use \u00ABSave as template\u00BB in the "
+                          "<i>Page</i> tab."),
                        1.5, section, true);
     setClasses(empty_, "tmpl-empty");
     empty_->setContentsMargins(0, 8, 0, 8);

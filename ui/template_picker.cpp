@@ -1,6 +1,7 @@
 #include "ui/template_picker.hpp"
 
 #include "engine/template.hpp"
+#include "ui/engine_texts.hpp"
 #include "ui/icons.hpp"
 #include "ui/section.hpp"
 #include "ui/theme.hpp"
@@ -95,7 +96,7 @@ TemplatePicker::TemplatePicker(std::function<void(const std::string&)> onpick, Q
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     for (const Template& t : templateRegistry()) {
-        auto* card = new TemplateCard(t.id, QString::fromStdString(t.label), this);
+        auto* card = new TemplateCard(t.id, engineText(t.label), this);
         connect(card, &QAbstractButton::clicked, this, [onpick, id = t.id] {
             if (onpick) onpick(id);
         });

@@ -1,12 +1,22 @@
 #include "host/main_window.hpp"
 
+#include "engine/presets.hpp"
+#include "engine/template.hpp"
 #include "project/history.hpp"
+#include "project/kv_store.hpp"
 #include "ui/editor_view.hpp"
+#include "ui/engine_texts.hpp"
+#include "ui/language.hpp"
+#include "ui/slider_control.hpp"
 
 #include "ui/editor_fixture.hpp"
 
+#include <QAbstractButton>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QTranslator>
+
+#include <set>
 
 namespace velmo::testing {
 namespace {
@@ -68,7 +78,8 @@ TEST_F(Window, HasTheMenusInOrderWithTheirTextsAndShortcuts) {
           {"&Fit", K("Ctrl+0")},
           {"&Actual size", K("Ctrl+1")},
           {"", {}},
-          {"A&ppearance", {}}}},
+          {"A&ppearance", {}},
+          {"&Language", {}}}},
     };
     const auto menus = window->menuBar()->actions();
     ASSERT_EQ(menus.size(), static_cast<int>(expected.size()));
@@ -107,6 +118,119 @@ TEST_F(Window, HasTheMenusInOrderWithTheirTextsAndShortcuts) {
     for (const char* id : {"new", "open", "save", "save-as", "export", "add-page", "duplicate",
                            "delete", "move-down", "next", "zoom-in", "fit", "actual-size"})
         EXPECT_TRUE(window->fileAction(id)->isEnabled()) << id;
+}
+
+// The window in the language spoken: the menus, the engine's words and the numbers.
+struct Spoken {
+    QStringList menus;
+    QString dots;     // the template picker's card for dots pages
+    QString readout;  // a slider showing 0.35 mm
+};
+const Spoken kEnglish{{"Velmo &Studio", "&File", "&Edit", "&Page", "&View"}, "Dots", "0.35 mm"};
+const Spoken kSpanish{
+    {"Velmo &Studio", "&Archivo", "&Editar", QString::fromUtf8("&P\u00E1gina"), "&Ver"},
+    "Puntos",
+    "0,35 mm"};
+
+class Speaking : public EditorTest {
+  protected:
+    void TearDown() override {
+        ui::speak(ui::Language::English);
+        EditorTest::TearDown();
+    }
+    // A window made now, as at a start, and what it says.
+    void expectSpeaks(const Spoken& want, const std::string& what) {
+        auto* made = new ui::EditorView(*document);
+        MainWindow window(made);
+        QStringList menus;
+        for (QAction* m : window.menuBar()->actions())
+            menus << m->text();
+        EXPECT_EQ(menus, want.menus) << what;
+        QStringList cards;
+        for (auto* card : made->findChildren<QAbstractButton*>())
+            if (ui::hasClass(card, "template-card")) cards << card->text();
+        EXPECT_TRUE(cards.contains(want.dots)) << what << ": " << cards.join(", ").toStdString();
+        EXPECT_EQ(ui::sliderReadout(0.35, "mm"), want.readout) << what;
+        made->waitForBackgroundWork();
+    }
+};
+
+TEST_F(Speaking, TheWindowSpeaksTheSystemsLanguageOrTheOneChosen) {
+    struct Case {
+        const char* name;
+        ui::Language chosen;
+        QStringList system;  // the system's languages, first preferred
+        const Spoken& spoken;
+    };
+    const Case cases[] = {
+        {"a Spanish system", ui::Language::System, {"es-ES"}, kSpanish},
+        {"an English system", ui::Language::System, {"en-GB"}, kEnglish},
+        {"a system whose first language the editor lacks",
+         ui::Language::System,
+         {"de-DE", "es-MX"},
+         kSpanish},
+        {"a system in none of its languages", ui::Language::System, {"fr-FR"}, kEnglish},
+        {"Spanish chosen on an English system", ui::Language::Spanish, {"en-US"}, kSpanish},
+        {"English chosen on a Spanish system", ui::Language::English, {"es-ES"}, kEnglish},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(ui::speak(ui::spokenLanguage(c.chosen, c.system))) << c.name;
+        expectSpeaks(c.spoken, c.name);
+    }
+}
+
+// Run once as the tests run (in English) and once more with LANG=es_ES.UTF-8 (the
+// editor_speaks_lang test): the language comes from the environment, as at a start.
+TEST_F(Speaking, TheSystemsLanguageComesFromLang) {
+    const bool spanish = qgetenv("LANG").startsWith("es");
+    ASSERT_TRUE(
+        ui::speak(ui::spokenLanguage(ui::Language::System, QLocale::system().uiLanguages())));
+    expectSpeaks(spanish ? kSpanish : kEnglish, "LANG=" + qgetenv("LANG").toStdString());
+    // The choice made in View > Language wins over it.
+    ASSERT_TRUE(
+        ui::speak(ui::spokenLanguage(ui::Language::English, QLocale::system().uiLanguages())));
+    expectSpeaks(kEnglish, "English chosen");
+}
+
+TEST_F(Speaking, TheChoiceIsKeptForTheNextStart) {
+    auto* made = new ui::EditorView(*document);
+    MainWindow window(made);
+    QAction* spanish = window.fileAction("language-es");
+    ASSERT_TRUE(spanish);
+    EXPECT_TRUE(window.fileAction("language-system")->isChecked());
+    spanish->trigger();
+    settle();
+    EXPECT_TRUE(spanish->isChecked());
+    EXPECT_EQ(KvStore(dir / "storage.db").get(ui::kLanguageKey), "es");
+    // The window made already stays as it is, and says when the change comes.
+    EXPECT_EQ(made->toastMessage(), "The language changes when Velmo Studio starts again");
+    EXPECT_EQ(window.menuBar()->actions().at(1)->text(), "&File");
+    ui::setChosenLanguage(ui::Language::System);
+    made->waitForBackgroundWork();
+}
+
+TEST(Catalogue, HoldsEveryTextOfTheEngineInSpanish) {
+    QTranslator spanish;
+    ASSERT_TRUE(spanish.load(":/i18n/velmo_es.qm"));
+    std::vector<std::string> texts;
+    for (const Template& t : templateRegistry()) {
+        texts.push_back(t.label);
+        for (const ParamSchema& p : t.paramSchema) {
+            texts.push_back(p.label);
+            for (const RadioOption& o : p.options)
+                texts.push_back(o.caption);
+        }
+    }
+    for (const Preset& p : presetCatalogue()) {
+        texts.push_back(p.name);
+        texts.push_back(p.description);
+    }
+    std::set<std::string> listed(ui::engineTexts().begin(), ui::engineTexts().end());
+    for (const std::string& t : texts) {
+        EXPECT_TRUE(listed.count(t)) << "not listed in ui/engine_texts.cpp: " << t;
+        EXPECT_FALSE(spanish.translate("velmo::engine", t.c_str()).isEmpty())
+            << "no Spanish for " << t;
+    }
 }
 
 TEST_F(Window, TheTitleNamesTheFileAndShowsUnsavedChanges) {

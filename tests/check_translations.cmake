@@ -1,0 +1,27 @@
+# Runs lupdate over the sources into a copy of the catalogue and fails when the copy holds
+# an entry without its translation (new in the sources) or one the sources no longer have.
+string(REPLACE "|" ";" DIRS "${DIRS}")
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+get_filename_component(name ${CATALOGUE} NAME)
+set(copy ${WORK}/${name})
+file(COPY_FILE ${CATALOGUE} ${copy})
+execute_process(COMMAND ${LUPDATE} -locations none -I ${ROOT} ${DIRS} -ts ${copy}
+    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT status EQUAL 0 OR "${out}${err}" MATCHES "won't be updated")
+    message(FATAL_ERROR "lupdate failed (${status}):\n${out}${err}")
+endif()
+file(READ ${copy} text)
+set(problems "")
+foreach(kind unfinished vanished obsolete)
+    string(REGEX MATCHALL "<source>[^<]*</source>[^<]*(<[a-z]+>[^<]*</[a-z]+>[^<]*)*<translation type=\"${kind}\"" found "${text}")
+    foreach(entry IN LISTS found)
+        string(REGEX REPLACE "^<source>([^<]*)</source>.*" "\\1" source "${entry}")
+        string(APPEND problems "  ${kind}: ${source}\n")
+    endforeach()
+endforeach()
+if(problems)
+    message(FATAL_ERROR "${name} is not up to date with the sources "
+        "(cmake --build build --target velmo_translations, then translate):\n${problems}")
+endif()
+message(STATUS "${name}: every text translated, none left over")

@@ -1,0 +1,98 @@
+#include "ui/engine_texts.hpp"
+
+#include <QCoreApplication>
+
+namespace velmo::ui {
+
+QString engineText(const std::string& english) {
+    return QCoreApplication::translate("velmo::engine", english.c_str());
+}
+
+const std::vector<const char*>& engineTexts() {
+    // Listed so that the catalogues hold them; a test checks the list against the engine.
+    static const std::vector<const char*> texts = {
+        QT_TRANSLATE_NOOP("velmo::engine", "Blank"),
+        QT_TRANSLATE_NOOP("velmo::engine", "Grid"),
+        QT_TRANSLATE_NOOP("velmo::engine", "Spacing"),
+        QT_TRANSLATE_NOOP("velmo::engine", "Margin"),
+        QT_TRANSLATE_NOOP("velmo::engine", "Snap to fit"),
+        QT_TRANSLATE_NOOP("velmo::engine", "Single line"),
+        QT_TRANSLATE_NOOP("velmo::engine", "Line spacing"),
+        QT_TRANSLATE_NOOP("velmo::engine", "Side margin"),
+        QT_TRANSLATE_NOOP("velmo::engine", "Top margin"),
+        QT_TRANSLATE_NOOP("velmo::engine", "Bottom margin"),
+        QT_TRANSLATE_NOOP("velmo::engine", "Double line"),
+        QT_TRANSLATE_NOOP("velmo::engine", "Pair spacing"),
+        QT_TRANSLATE_NOOP("velmo::engine", "Inner gap"),
+        QT_TRANSLATE_NOOP("velmo::engine", "Dots"),
+        QT_TRANSLATE_NOOP("velmo::engine", "Arrangement"),
+        QT_TRANSLATE_NOOP("velmo::engine", "Square"),
+        QT_TRANSLATE_NOOP("velmo::engine", "Staggered"),
+        QT_TRANSLATE_NOOP("velmo::engine", "Dot size"),
+        QT_TRANSLATE_NOOP("velmo::engine", "Min margin"),
+        QT_TRANSLATE_NOOP("velmo::engine", "Snap margin to fit"),
+        QT_TRANSLATE_NOOP("velmo::engine", "Area border"),
+        QT_TRANSLATE_NOOP("velmo::engine", "Border color"),
+        QT_TRANSLATE_NOOP("velmo::engine", "Isometric"),
+        QT_TRANSLATE_NOOP("velmo::engine", "Triangle side"),
+        QT_TRANSLATE_NOOP("velmo::engine", "Verticals"),
+        QT_TRANSLATE_NOOP("velmo::engine", "Hexagonal"),
+        QT_TRANSLATE_NOOP("velmo::engine", "Hex radius"),
+        QT_TRANSLATE_NOOP("velmo::engine", "Orientation"),
+        QT_TRANSLATE_NOOP("velmo::engine", "Pointy"),
+        QT_TRANSLATE_NOOP("velmo::engine", "Flat"),
+        QT_TRANSLATE_NOOP("velmo::engine", "Polar"),
+        QT_TRANSLATE_NOOP("velmo::engine", "Rings"),
+        QT_TRANSLATE_NOOP("velmo::engine", "Spokes"),
+        QT_TRANSLATE_NOOP("velmo::engine", "1-point"),
+        QT_TRANSLATE_NOOP("velmo::engine", "Rays"),
+        QT_TRANSLATE_NOOP("velmo::engine", "Horizon line"),
+        QT_TRANSLATE_NOOP("velmo::engine", "Depth lines (floor)"),
+        QT_TRANSLATE_NOOP("velmo::engine", "Depth lines (ceiling)"),
+        QT_TRANSLATE_NOOP("velmo::engine", "Depth lines"),
+        QT_TRANSLATE_NOOP("velmo::engine", "Perspective intensity"),
+        QT_TRANSLATE_NOOP("velmo::engine", "Grid color"),
+        QT_TRANSLATE_NOOP("velmo::engine", "Room 1-point"),
+        QT_TRANSLATE_NOOP("velmo::engine", "Size"),
+        QT_TRANSLATE_NOOP("velmo::engine", "Floor grid"),
+        QT_TRANSLATE_NOOP("velmo::engine", "Ceiling grid"),
+        QT_TRANSLATE_NOOP("velmo::engine", "Left wall grid"),
+        QT_TRANSLATE_NOOP("velmo::engine", "Right wall grid"),
+        QT_TRANSLATE_NOOP("velmo::engine", "Back wall grid"),
+        QT_TRANSLATE_NOOP("velmo::engine", "Subdivisions"),
+        QT_TRANSLATE_NOOP("velmo::engine", "2-point"),
+        QT_TRANSLATE_NOOP("velmo::engine", "Rays / VP"),
+        QT_TRANSLATE_NOOP("velmo::engine", "Leading edge"),
+        QT_TRANSLATE_NOOP("velmo::engine", "Edge position"),
+        QT_TRANSLATE_NOOP("velmo::engine", "Edge ticks"),
+        QT_TRANSLATE_NOOP("velmo::engine", "3-point"),
+        QT_TRANSLATE_NOOP("velmo::engine", "Storyboard"),
+        QT_TRANSLATE_NOOP("velmo::engine", "Columns"),
+        QT_TRANSLATE_NOOP("velmo::engine", "Rows"),
+        QT_TRANSLATE_NOOP("velmo::engine", "Gap"),
+        QT_TRANSLATE_NOOP("velmo::engine", "Caption height"),
+        QT_TRANSLATE_NOOP("velmo::engine", "Calligraphy"),
+        QT_TRANSLATE_NOOP("velmo::engine", "x-height"),
+        QT_TRANSLATE_NOOP("velmo::engine", "Row spacing"),
+        QT_TRANSLATE_NOOP("velmo::engine", "Slant"),
+        QT_TRANSLATE_NOOP("velmo::engine", "Slant spacing"),
+        QT_TRANSLATE_NOOP("velmo::engine", "Guide color"),
+        QT_TRANSLATE_NOOP("velmo::engine", "Music staff"),
+        QT_TRANSLATE_NOOP("velmo::engine", "Staff spacing"),
+        QT_TRANSLATE_NOOP("velmo::engine", "Bullet Journal"),
+        QT_TRANSLATE_NOOP("velmo::engine", "20 pages \u00B7 dots + index"),
+        QT_TRANSLATE_NOOP("velmo::engine", "Architecture Sketchbook"),
+        QT_TRANSLATE_NOOP("velmo::engine", "12 pages \u00B7 isometric + 1pt + 2pt"),
+        QT_TRANSLATE_NOOP("velmo::engine", "Manga Storyboard"),
+        QT_TRANSLATE_NOOP("velmo::engine", "8 pages \u00B7 4-panel storyboard"),
+        QT_TRANSLATE_NOOP("velmo::engine", "Calligraphy Notebook"),
+        QT_TRANSLATE_NOOP("velmo::engine", "15 pages \u00B7 lines + slant guides"),
+        QT_TRANSLATE_NOOP("velmo::engine", "Music Notebook"),
+        QT_TRANSLATE_NOOP("velmo::engine", "12 pages \u00B7 staves"),
+        QT_TRANSLATE_NOOP("velmo::engine", "Game Designer"),
+        QT_TRANSLATE_NOOP("velmo::engine", "10 pages \u00B7 hex + grid + polar"),
+    };
+    return texts;
+}
+
+}  // namespace velmo::ui
