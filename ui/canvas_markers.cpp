@@ -225,7 +225,7 @@ HandleMarker::HandleMarker(const QString& key, MarkerCaption* caption, MarkerEve
 void HandleMarker::setLook(const QString& label, bool offPage) {
     label_ = label;
     setAccessibleName(label);
-    caption_->setText(offPage ? label + " (off)" : label);
+    caption_->setText(offPage ? tr("%1 (off)").arg(label) : label);
     if (offPage == offPage_) return;
     offPage_ = offPage;
     setClass(this, "off", offPage);

@@ -406,7 +406,7 @@ void EditorView::buildSidebar(QWidget* sidebar) {
     auto* head = new Region("sidebar-head", Token::Bg2, Qt::BottomEdge, Token::Line2, sidebar);
     auto* h = new QHBoxLayout(head);
     h->setContentsMargins(kPad, kPadSm, kPad, kPadSm);
-    h->addWidget(label("Pages", {Face::Mono, 10, 600, 0.12, true}, Token::Ink2, head));
+    h->addWidget(label(tr("Pages"), {Face::Mono, 10, 600, 0.12, true}, Token::Ink2, head));
     h->addStretch(1);
     pageCount_ = label({}, {Face::Mono, 10, 400, 0.08}, Token::Ink3, head, "count");
     h->addWidget(pageCount_);
@@ -437,7 +437,7 @@ void EditorView::buildStage(QWidget* stage) {
     t->setContentsMargins(kPad, 0, kPad, 1);
     t->setSpacing(10);
     const FontSpec toolbarFont{Face::Mono, 11, 400, 0.08, true};
-    t->addWidget(label("Preview", toolbarFont, Token::Ink2, toolbar));
+    t->addWidget(label(tr("Preview"), toolbarFont, Token::Ink2, toolbar));
     t->addWidget(new Separator(toolbar));
     position_ = label({}, toolbarFont, Token::Ink2, toolbar);
     position_->setObjectName("stage-position");

@@ -4,6 +4,7 @@
 #include "engine/text.hpp"
 #include "render/resolve.hpp"
 #include "ui/button.hpp"
+#include "ui/engine_texts.hpp"
 #include "ui/library_service.hpp"
 #include "ui/param_panel.hpp"
 #include "ui/section.hpp"
@@ -181,7 +182,7 @@ void PageSettingsPanel::follow() {
 void PageSettingsPanel::showTemplate(const std::string& templateId) {
     const Template* t = findTemplate(templateId);
     // A template this version does not know shows its id as stored, and no parameters.
-    templateSection_->setBadge(qs(t ? t->label : templateId));
+    templateSection_->setBadge(t ? engineText(t->label) : qs(templateId));
     picker_->setValue(templateId);
     delete paramsSection_;
     paramsSection_ = nullptr;

@@ -231,7 +231,7 @@
     </message>
     <message>
         <source>Room 1-point</source>
-        <translation>Habitación a 1 punto</translation>
+        <translation>Interior 1 pt</translation>
     </message>
     <message>
         <source>Size</source>
@@ -821,6 +821,10 @@
         <source>Your work is not being kept: %1</source>
         <translation>Tu trabajo no se está guardando: %1</translation>
     </message>
+    <message>
+        <source>Preview</source>
+        <translation>Vista previa</translation>
+    </message>
 </context>
 <context>
     <name>velmo::ui::HandleMarker</name>
@@ -836,6 +840,10 @@
     <message>
         <source>%1 mm from the left, %2 mm from the top</source>
         <translation>a %1 mm de la izquierda y %2 mm de arriba</translation>
+    </message>
+    <message>
+        <source>%1 (off)</source>
+        <translation>%1 (fuera)</translation>
     </message>
 </context>
 <context>
