@@ -46,4 +46,19 @@ Page withParam(const Page& page, const std::string& key, Json value) {
     return next;
 }
 
+std::optional<Page> newPageLike(const Page* page) {
+    if (!page) return makePage("dots");
+    Json overrides = Json::object();
+    // A member the page lacks (absent or null) takes the default; any other value, a zero
+    // weight included, is carried over, as are the members of a custom size.
+    for (const auto& [key, value] : newPageDefaults().items()) {
+        const bool carried = page->has(key) && !page->data().at(key).is_null();
+        overrides[key] = carried ? page->data().at(key) : value;
+    }
+    for (const char* key : {"width", "height", "device", "ppi"})
+        if (page->has(key)) overrides[key] = page->data().at(key);
+    if (page->has("params")) overrides["params"] = page->params();
+    return makePage(page->templateId(), overrides);
+}
+
 }  // namespace velmo

@@ -24,4 +24,9 @@ Page withMember(const Page& page, const std::string& member, Json value);
 // The page with one parameter set, as given (no clamping or type check).
 Page withParam(const Page& page, const std::string& key, Json value);
 
+// A new page like `page`: its template, parameters, size, orientation, ink, paper and
+// weight, a fresh id and the template's label as its name. A "dots" page of the defaults
+// when there is none; nothing for an unknown template.
+std::optional<Page> newPageLike(const Page* page);
+
 }  // namespace velmo

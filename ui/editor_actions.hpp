@@ -6,6 +6,7 @@
 
 #include <QKeySequence>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <map>
@@ -28,7 +29,7 @@ class EditorActions : public QObject {
     EditorActions(EditorDocument& document, EditorView& view);
 
     // The action with this id ("new", "open", "save", "save-as", "export", "add-page",
-    // "duplicate", "delete", "move-up", "move-down", "previous", "next", "zoom-in",
+    // "add-pages", "duplicate", "delete", "move-up", "move-down", "previous", "next", "zoom-in",
     // "zoom-out", "fit", "actual-size", "undo", "redo", "cut", "copy", "paste",
     // "select-all"), or none.
     QAction* action(const QString& id) const;
@@ -43,6 +44,8 @@ class EditorActions : public QObject {
     // A key that reached the window with no widget focused: the page keys take it as the
     // page list would. True when it was one of them.
     bool pageKey(const QKeySequence& key);
+    // The keyboard focus is in one of the widgets that act on pages.
+    bool pagesFocused() const;
 
     // While a dialog of the editor holds the keyboard, no command of the window runs.
     void setBlocked(bool blocked);
@@ -61,6 +64,7 @@ class EditorActions : public QObject {
     std::map<QString, QAction*> byId_;
     std::vector<QAction*> ordered_;
     std::vector<QAction*> pageKeys_;
+    std::vector<QPointer<QWidget>> pageWidgets_;
     QMenu* recent_ = nullptr;
     bool blocked_ = false;
     Subscription historySubscription_, storeSubscription_;

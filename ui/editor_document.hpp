@@ -93,18 +93,38 @@ class EditorDocument : public QObject {
     static std::string memberKey(const std::string& member) { return "page:" + member; }
     static std::string handleKey(const std::string& handle) { return "handle:" + handle; }
 
-    // Pages.
+    // The most pages "Add pages…" adds at once.
+    static constexpr int kMaxAddedPages = 500;
+
+    // Pages. Duplicate, Delete, the moves, Cut and Copy act on every selected page.
     bool addPage();
+    // `count` pages like the current one (its template, parameters and look) after it.
+    bool addPages(int count);
     bool duplicatePage();
     bool deletePage();
+    // A drag from the card at `from` onto the card at `to`: the selection goes with it when
+    // the dragged card is selected.
     bool movePage(int from, int to);
     bool moveUp();
     bool moveDown();
     void select(const std::optional<std::string>& id);
+    // Selects these pages with `current` the one shown and edited first.
+    void selectPages(const std::optional<std::string>& current, std::vector<std::string> ids);
+    void selectAll();
     bool previousPage();
     bool nextPage();
+    // Renames a page; an empty name gives back its template's label.
+    bool renamePage(const std::string& id, const std::string& name);
 
-    // The selected page's look. `label` names the parameter in the undo step.
+    // The selected pages through the system clipboard, as page JSON. Paste puts pages after
+    // the current page, with fresh ids; text that holds no pages changes nothing.
+    bool copy();
+    bool cut();
+    bool paste();
+    // The clipboard's type of its own for pages.
+    static const char* const kPagesMimeType;
+
+    // The look of every selected page. `label` names the parameter in the undo step.
     bool pickTemplate(const std::string& templateId);
     bool setParam(const std::string& key, const Json& value, const std::string& label);
     bool setInk(const std::string& colour);
@@ -161,7 +181,9 @@ class EditorDocument : public QObject {
     void changed(const StoreChange& change);
     void endGesture();
     bool gestureDropped(const std::string& mergeKey) const;
-    bool updateSelected(const Page& next, const std::string& label, const std::string& mergeKey);
+    // Every selected page through `rule` (none: left as it is), in one step.
+    bool updateSelection(const std::function<std::optional<Page>(const Page&)>& rule,
+                         const std::string& label, const std::string& mergeKey);
     bool setMember(const char* member, Json value, const char* label);
     void loadFile(const std::string& path, Project project, const std::string& changed);
     void writeFile(std::string path, std::shared_ptr<const std::string> bytes, QString what,
