@@ -2,6 +2,7 @@
 
 #include "engine/palettes.hpp"
 #include "engine/text.hpp"
+#include "project/page_rules.hpp"
 #include "ui/button.hpp"
 #include "ui/library_service.hpp"
 #include "ui/param_panel.hpp"
@@ -134,16 +135,33 @@ PageSettingsPanel::~PageSettingsPanel() = default;
 
 void PageSettingsPanel::follow() {
     const Page* page = store_.selected();
-    if (!page || (shown_ && page->sameValue(*shown_))) return;
+    if (!page) return;
+    // The others selected with the current page; what differs among them shows as mixed.
+    std::vector<const Page*> others;
+    for (const int r : store_.selectedRows()) {
+        const Page& p = store_.pages()[static_cast<std::size_t>(r)];
+        if (&p != page) others.push_back(&p);
+    }
+    if (others.empty() && shownAlone_ && shown_ && page->sameValue(*shown_)) return;
+    const SelectionDifferences mixed = selectionDifferences(*page, others);
     if (!shown_ || page->templateId() != shown_->templateId()) showTemplate(page->templateId());
     shown_ = *page;
-    if (params_) params_->setParams(page->params());
+    shownAlone_ = others.empty();
+    const Template* t = findTemplate(page->templateId());
+    templateSection_->setBadge(mixed.templateId ? tr("Mixed")
+                                                : qs(t ? t->label : page->templateId()));
+    picker_->setValue(mixed.templateId ? std::string() : page->templateId());
+    if (params_) params_->setParams(page->params(), mixed.params);
     // What the page is drawn with: a member it lacks shows its fall-back.
-    ink_->setValue(page->ink());
-    paper_->setValue(page->paper());
+    ink_->setMixed(mixed.ink);
+    if (!mixed.ink) ink_->setValue(page->ink());
+    paper_->setMixed(mixed.paper);
+    if (!mixed.paper) paper_->setValue(page->paper());
     weight_->setValue(page->lineWeight());
-    size_->setValue(page->format());
-    orientation_->setValue(page->landscape() ? "landscape" : "portrait");
+    if (mixed.weight) weight_->setMixed();
+    size_->setValue(mixed.size ? std::string() : page->format());
+    orientation_->setValue(mixed.orientation ? std::string()
+                                             : (page->landscape() ? "landscape" : "portrait"));
 }
 
 void PageSettingsPanel::showTemplate(const std::string& templateId) {

@@ -45,6 +45,7 @@ class PageSettingsPanel : public QWidget {
     Subscription subscription_;
 
     std::optional<Page> shown_;  // the page the controls show
+    bool shownAlone_ = true;     // and no other page was selected with it
     QVBoxLayout* column_ = nullptr;
     Section* templateSection_ = nullptr;
     TemplatePicker* picker_ = nullptr;

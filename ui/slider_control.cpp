@@ -329,6 +329,12 @@ void SliderControl::setValue(double value) {
     input_->setReadout(text);
 }
 
+void SliderControl::setMixed() {
+    const QString text = tr("Mixed");
+    if (readout_->text() != text) readout_->setText(text);
+    input_->setReadout(text);
+}
+
 QString SliderControl::readout() const {
     return readout_->text();
 }

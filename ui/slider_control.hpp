@@ -110,6 +110,8 @@ class SliderControl : public QWidget {
     // Shows the value: the read-out as it is, the thumb at the nearest position. Reports
     // nothing.
     void setValue(double value);
+    // Shows that the selected pages differ here: the read-out says so until a value is set.
+    void setMixed();
     QString readout() const;
     RangeInput* input() const { return input_; }
 

@@ -4,6 +4,7 @@
 #include "ui/theme.hpp"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
 #include <QVariantAnimation>
 
@@ -108,6 +109,9 @@ SwatchRow::SwatchRow(const QString& label, const std::vector<std::string>& colou
     row->setContentsMargins(0, 2, 0, 2);
     row->setSpacing(8);
     row->addWidget(themedLabel(label, {Face::Ui, 12}, Token::Ink2, this, "control-label"), 1);
+    mixed_ = themedLabel(tr("Mixed"), {Face::Mono, 10}, Token::Ink3, this, "mixed");
+    mixed_->hide();
+    row->addWidget(mixed_);
     auto* group = new Swatches(this);
     group->setAccessibleName(label);
     for (const std::string& colour : colours) {
@@ -124,6 +128,15 @@ SwatchRow::SwatchRow(const QString& label, const std::vector<std::string>& colou
 void SwatchRow::setValue(const std::string& value) {
     for (Swatch* s : swatches_)
         s->setOn(s->colour() == value);
+}
+
+void SwatchRow::setMixed(bool mixed) {
+    if (mixed) setValue({});
+    mixed_->setVisible(mixed);
+}
+
+bool SwatchRow::mixed() const {
+    return !mixed_->isHidden();
 }
 
 }  // namespace velmo::ui

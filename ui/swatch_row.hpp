@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+class QLabel;
 class QVariantAnimation;
 
 namespace velmo::ui {
@@ -48,10 +49,14 @@ class SwatchRow : public QWidget {
 
     // Marks the swatch whose colour is exactly this text; none when none is.
     void setValue(const std::string& value);
+    // The selected pages differ here: no swatch is marked, and the row says so.
+    void setMixed(bool mixed);
+    bool mixed() const;
     const std::vector<Swatch*>& swatches() const { return swatches_; }
 
   private:
     std::vector<Swatch*> swatches_;
+    QLabel* mixed_ = nullptr;
 };
 
 }  // namespace velmo::ui

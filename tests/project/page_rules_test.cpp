@@ -103,6 +103,36 @@ TEST(PageRules, ANewPageIsLikeTheCurrentOneWithItsParameters) {
     EXPECT_FALSE(newPageLike(&unknown));
 }
 
+TEST(PageRules, SelectionDifferencesAreReadAsThePagesAreDrawn) {
+    const Page current = testing::page("a", "grid", {{"params", {{"spacing", 5}}}});
+    struct Case {
+        const char* name;
+        Page other;
+        SelectionDifferences expected;
+    };
+    SelectionDifferences ink, spacing, tmpl, size, none;
+    ink.ink = true;
+    spacing.params = {"spacing"};
+    tmpl.templateId = true;
+    size.size = true;
+    const Case cases[] = {
+        {"the same page", current, none},
+        {"another ink",
+         testing::page("b", "grid", {{"params", {{"spacing", 5}}}, {"color", "#000000"}}), ink},
+        {"a missing ink reads as the default",
+         testing::page("b", "grid", {{"params", {{"spacing", 5}}}, {"color", "#7AA5D2"}}), none},
+        {"another spacing", testing::page("b", "grid", {{"params", {{"spacing", 6}}}}), spacing},
+        {"a missing parameter reads as its default",
+         testing::page("b", "grid", {{"params", Json::object()}}), none},
+        {"another template: its parameters are not compared",
+         testing::page("b", "dots", {{"params", {{"spacing", 9}}}}), tmpl},
+        {"another size",
+         testing::page("b", "grid", {{"params", {{"spacing", 5}}}, {"format", "a4"}}), size},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(selectionDifferences(current, {&c.other}), c.expected) << c.name;
+}
+
 TEST(RecentFiles, NewestFirstWithoutRepeatsAndBounded) {
     using V = std::vector<std::string>;
     EXPECT_EQ(withRecentFile({}, "/a", 3), (V{"/a"}));

@@ -832,5 +832,119 @@ TEST_F(Inspector, TheLibraryIsSharedWithOtherPrograms) {
     EXPECT_EQ(storedNames().back(), "While locked");
 }
 
+// --- the selected pages together ---
+
+// Three grid pages, two alike and one with another ink, weight and spacing, all selected
+// with the first current.
+void selectThreeGrids(ProjectStore& s) {
+    const Json same = {{"color", "#7AA5D2"}, {"weight", 0.2}, {"params", {{"spacing", 5}}}};
+    Json other = {{"color", "#1A1A1A"}, {"weight", 0.35}, {"params", {{"spacing", 7}}}};
+    s.loadProject({"three",
+                   {page("A", "grid", same), page("B", "grid", same), page("C", "grid", other),
+                    page("D", "dots")}});
+    s.selectPages("A", {"A", "B", "C"});
+    QApplication::processEvents();
+}
+
+TEST_F(Inspector, ControlsShowWhereTheSelectedPagesDiffer) {
+    selectThreeGrids(*store);
+    EXPECT_TRUE(swatches("Ink color")->mixed());
+    for (ui::Swatch* s : swatches("Ink color")->swatches())
+        EXPECT_FALSE(s->isOn()) << s->colour();
+    EXPECT_FALSE(swatches("Paper color")->mixed());
+    EXPECT_EQ(slider("Line weight")->readout(), "Mixed");
+    EXPECT_EQ(slider("Spacing")->readout(), "Mixed");
+    EXPECT_EQ(slider("Margin")->readout(), "10 mm") << "alike on every page";
+    EXPECT_EQ(find<ui::Section>("section")->accessibleName(), "Template");
+
+    // A page of another template: the template differs, the grid's parameters do not.
+    store->selectPages("A", {"A", "D"});
+    QApplication::processEvents();
+    EXPECT_EQ(find<QLabel>("badge")->text(), "Mixed");
+    for (ui::TemplateCard* c : findShown<ui::TemplateCard>("template-card"))
+        EXPECT_FALSE(c->isOn()) << c->text().toStdString();
+    EXPECT_EQ(slider("Spacing")->readout(), "5 mm");
+
+    // One page alone shows its own values again.
+    store->select("C");
+    QApplication::processEvents();
+    EXPECT_FALSE(swatches("Ink color")->mixed());
+    EXPECT_EQ(slider("Line weight")->readout(), "0.35 mm");
+    EXPECT_EQ(find<QLabel>("badge")->text(), "Grid");
+}
+
+TEST_F(Inspector, AChangeReachesEverySelectedPageInOneStep) {
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        std::function<bool(const Page&)> changed;
+        const char* label;
+    };
+    const Case cases[] = {
+        {"ink", [this] { click(swatches("Ink color")->swatches()[2]); },
+         [](const Page& p) { return p.ink() == inkPalette[2]; }, "Change ink"},
+        {"paper", [this] { click(swatches("Paper color")->swatches()[1]); },
+         [](const Page& p) { return p.paper() == paperPalette[1]; }, "Change paper"},
+        {"size", [this] { click(segment("Size", "A4")); },
+         [](const Page& p) { return p.format() == "a4"; }, "Change size"},
+        {"orientation", [this] { click(segment("Orientation", "Landscape")); },
+         [](const Page& p) { return p.landscape(); }, "Change orientation"},
+        {"weight by key",
+         [this] {
+             slider("Line weight")->input()->setFocus();
+             key(Qt::Key_End);
+         },
+         [](const Page& p) { return p.lineWeight() == 0.6; }, "Change line weight"},
+        {"spacing by key",
+         [this] {
+             slider("Spacing")->input()->setFocus();
+             key(Qt::Key_Home);
+         },
+         [](const Page& p) {
+             return p.params()["spacing"] == findTemplate("grid")->paramSchema[0].min;
+         },
+         "Change Spacing"},
+        {"template", [this] { click(card("Blank")); },
+         [](const Page& p) { return p.templateId() == "blank"; }, "Change template"},
+    };
+    for (const Case& c : cases) {
+        selectThreeGrids(*store);
+        const ProjectState before = store->state();
+        const std::size_t steps = history->undoSteps();
+        c.act();
+        for (const char* id : {"A", "B", "C"}) {
+            const auto& ps = store->pages();
+            const auto it =
+                std::find_if(ps.begin(), ps.end(), [&](const Page& p) { return p.id() == id; });
+            EXPECT_TRUE(c.changed(*it)) << c.name << " " << id;
+        }
+        EXPECT_FALSE(c.changed(store->pages()[3])) << c.name << ": D is not selected";
+        EXPECT_EQ(history->undoSteps(), steps + 1) << c.name;
+        EXPECT_EQ(history->undoLabel(), c.label) << c.name;
+        // Set: the control shows one value again.
+        if (std::string(c.name) == "ink") {
+            EXPECT_FALSE(swatches("Ink color")->mixed());
+        }
+        trigger("undo");
+        EXPECT_EQ(store->state(), before) << c.name;
+    }
+}
+
+TEST_F(Inspector, ASavedStyleAppliesToEverySelectedPage) {
+    library->save("Night", Page{{{"templateId", "lineSingle"}, {"color", "#1A1A1A"}}});
+    selectThreeGrids(*store);
+    openTemplatesTab();
+    clickOn(libraryCard("Night"));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(store->pages()[static_cast<std::size_t>(i)].templateId(), "lineSingle") << i;
+        EXPECT_EQ(store->pages()[static_cast<std::size_t>(i)].name(), "Night") << i;
+        EXPECT_EQ(store->pages()[static_cast<std::size_t>(i)].id(), std::string(1, 'A' + i));
+    }
+    EXPECT_EQ(store->pages()[3].templateId(), "dots");
+    EXPECT_EQ(history->undoLabel(), "Apply Night");
+    trigger("undo");
+    EXPECT_EQ(store->pages()[2].templateId(), "grid");
+}
+
 }  // namespace
 }  // namespace velmo::testing
