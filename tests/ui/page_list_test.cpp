@@ -6,6 +6,7 @@
 #include "editor_fixture.hpp"
 
 #include "project/document.hpp"
+#include "project/project_file.hpp"
 #include "ui/page_card.hpp"
 #include "ui/page_list.hpp"
 #include "ui/thumbnails.hpp"
@@ -13,12 +14,14 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QClipboard>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QScrollBar>
+#include <QSpinBox>
 
 #include <algorithm>
 
@@ -832,6 +835,102 @@ TEST_F(PageList, PasteOfTextThatIsNoPagesSaysSoAndChangesNothing) {
     key(Qt::Key_V, Qt::ControlModifier);
     ASSERT_EQ(store->pages().size(), 4u);
     EXPECT_EQ(store->pages()[1].name(), "Typed");
+}
+
+TEST_F(PageList, ACardsNameIsEditedInPlace) {
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+        const char* typed;
+        Qt::Key end;
+        const char* result;
+    };
+    const auto dbl = [this] {
+        const QRect name =
+            ui::PageCard::parts(row(1), shown(1, ui::PageListModel::NumberRole)).name;
+        QTest::mouseDClick(viewport(), Qt::LeftButton, {}, name.center());
+    };
+    const auto f2 = [this] {
+        clickCard(1);
+        list()->setFocus();
+        QTest::keyClick(list(), Qt::Key_F2);
+    };
+    const Case cases[] = {
+        {"double-click, Enter keeps", dbl, "Sketches", Qt::Key_Return, "Sketches"},
+        {"F2, Enter keeps", f2, "  Week 1  ", Qt::Key_Enter, "Week 1"},
+        {"Escape cancels", f2, "Nope", Qt::Key_Escape, "B"},
+        {"empty gives the template's label", dbl, "", Qt::Key_Return, "Blank"},
+    };
+    for (const Case& c : cases) {
+        store->loadProject({"three", lettered("ABC")});
+        const std::size_t steps = history->undoSteps();
+        c.open();
+        QLineEdit* field = list()->nameEditor();
+        ASSERT_TRUE(field) << c.name;
+        EXPECT_EQ(field->text(), "B") << c.name;
+        EXPECT_TRUE(field->hasFocus()) << c.name;
+        field->setText(c.typed);
+        QTest::keyClick(field, c.end);
+        EXPECT_FALSE(list()->nameEditor()) << c.name;
+        EXPECT_EQ(store->pages()[1].name(), c.result) << c.name;
+        EXPECT_EQ(nameOf(1), c.result) << c.name;
+        const bool renamed = c.end != Qt::Key_Escape;
+        EXPECT_EQ(history->undoSteps(), steps + (renamed ? 1 : 0)) << c.name;
+        if (renamed) {
+            EXPECT_EQ(history->undoLabel(), "Rename page") << c.name;
+        }
+        // Backspace in the field edits the name; no page goes.
+        EXPECT_EQ(store->pages().size(), 3u) << c.name;
+    }
+}
+
+TEST_F(PageList, ARenamedPageKeepsItsNameInTheFile) {
+    store->loadProject({"three", lettered("ABC")});
+    ASSERT_TRUE(document->renamePage("C", "Trackers \u00B7 March"));
+    host.chosen = (dir / "named.vlmo");
+    trigger("save");
+    settle();
+    const auto read = readProjectFile((dir / "named.vlmo"));
+    ASSERT_TRUE(read.project) << read.error;
+    EXPECT_EQ(read.project->pages[2].name(), "Trackers \u00B7 March");
+}
+
+TEST_F(PageList, AddPagesAddsManyLikeTheCurrentOneInOneStep) {
+    store->loadProject(
+        {"one",
+         {page("A", "grid", {{"params", {{"spacing", 7.5}, {"margin", 3}}}, {"color", "#112233"}}),
+          blankPage("Z")}});
+    const std::size_t steps = history->undoSteps();
+    trigger("add-pages");
+    auto* ask = view->findChild<QInputDialog*>("add-pages-dialog");
+    ASSERT_TRUE(ask);
+    EXPECT_EQ(ask->intMinimum(), 1);
+    EXPECT_EQ(ask->intMaximum(), 500);
+    auto* spin = ask->findChild<QSpinBox*>();
+    ASSERT_TRUE(spin);
+    spin->selectAll();
+    QTest::keyClicks(spin, "900");
+    EXPECT_EQ(spin->value(), 90) << "typed past 500, the field keeps what fits";
+    spin->selectAll();
+    QTest::keyClicks(spin, "12");
+    QTest::keyClick(spin, Qt::Key_Return);
+    ASSERT_EQ(store->pages().size(), 14u);
+    EXPECT_EQ(store->pages().back().id(), "Z");
+    for (std::size_t i = 1; i <= 12; ++i) {
+        EXPECT_EQ(store->pages()[i].params(), store->pages()[0].params()) << i;
+        EXPECT_EQ(store->pages()[i].ink(), "#112233") << i;
+        EXPECT_EQ(store->pages()[i].name(), "Grid") << i;
+    }
+    EXPECT_EQ(store->selIdx(), 1);
+    EXPECT_EQ(history->undoSteps(), steps + 1);
+    EXPECT_EQ(editor->toastMessage(), "12 pages added");
+    trigger("undo");
+    EXPECT_EQ(store->pages().size(), 2u);
+
+    // Plain "Add page" keeps the parameters too.
+    clickCard(0);
+    trigger("add-page");
+    EXPECT_EQ(store->pages()[1].params(), store->pages()[0].params());
 }
 
 }  // namespace
