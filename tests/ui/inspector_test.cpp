@@ -946,5 +946,76 @@ TEST_F(Inspector, ASavedStyleAppliesToEverySelectedPage) {
     EXPECT_EQ(store->pages()[2].templateId(), "grid");
 }
 
+TEST_F(Inspector, ReadOutsTakeTypedValues) {
+    struct Case {
+        const char* name;
+        const char* control;
+        const char* typed;
+        Qt::Key end;
+        Json stored;  // null: unchanged
+    };
+    // Line weight: 0.05 to 0.6 by 0.05 mm; the room's Size: 0.15 to 0.9 by 0.02, in %.
+    const Case cases[] = {
+        {"a value on the grid", "Line weight", "0.45", Qt::Key_Return, 0.45},
+        {"with its unit and a comma", "Line weight", "0,25 mm", Qt::Key_Return, 0.25},
+        {"off the step snaps", "Line weight", "0.33", Qt::Key_Return, 0.35},
+        {"below the range", "Line weight", "0.001", Qt::Key_Return, 0.05},
+        {"above the range", "Line weight", "7", Qt::Key_Return, 0.6},
+        {"not a number", "Line weight", "thick", Qt::Key_Return, nullptr},
+        {"Escape gives it up", "Line weight", "0.5", Qt::Key_Escape, nullptr},
+        {"a percentage", "Size", "50", Qt::Key_Return, 0.51},
+        {"a percentage with its sign", "Size", "45%", Qt::Key_Return, 0.45},
+        {"a percentage above", "Size", "150", Qt::Key_Return, 0.89},
+    };
+    for (const Case& c : cases) {
+        store->loadProject({"one", {testing::page("A", "persp1Room", {{"weight", 0.2}})}});
+        QApplication::processEvents();
+        ui::SliderControl* s = slider(c.control);
+        ASSERT_TRUE(s) << c.name;
+        const bool weight = std::string(c.control) == "Line weight";
+        const auto value = [&]() -> Json {
+            return weight ? Json(page().lineWeight()) : param("size");
+        };
+        const Json before = value();
+        const std::size_t steps = history->undoSteps();
+        QLineEdit* field = s->field();
+        click(field);
+        EXPECT_TRUE(field->hasFocus()) << c.name;
+        field->selectAll();
+        QTest::keyClicks(field, c.typed);
+        QTest::keyClick(field, c.end);
+        if (c.stored.is_null()) {
+            EXPECT_EQ(value(), before) << c.name;
+            EXPECT_EQ(history->undoSteps(), steps) << c.name;
+        } else {
+            EXPECT_NEAR(value().get<double>(), c.stored.get<double>(), 1e-12) << c.name;
+            EXPECT_EQ(history->undoSteps(), steps + 1) << c.name;
+        }
+        // The field shows the page's value again, as the slider does.
+        EXPECT_EQ(field->text(), ui::sliderReadout(value().get<double>(), weight ? "mm" : "%"))
+            << c.name;
+        EXPECT_EQ(store->pages().size(), 1u);
+    }
+}
+
+TEST_F(Inspector, TypingInAReadOutLeavesThePageKeysAlone) {
+    store->loadProject({"two", {testing::page("A", "grid"), testing::page("B", "grid")}});
+    QApplication::processEvents();
+    QLineEdit* field = slider("Spacing")->field();
+    click(field);
+    field->selectAll();
+    key(Qt::Key_Backspace);
+    key(Qt::Key_Delete);
+    key(Qt::Key_Up);
+    EXPECT_EQ(store->pages().size(), 2u);
+    EXPECT_EQ(store->selIdx(), 0);
+    // Leaving the field gives up what was typed.
+    QTest::keyClicks(field, "9");
+    key(Qt::Key_Tab);
+    EXPECT_FALSE(field->hasFocus());
+    EXPECT_EQ(field->text(), "5 mm");
+    EXPECT_EQ(param("spacing"), Json());
+}
+
 }  // namespace
 }  // namespace velmo::testing
