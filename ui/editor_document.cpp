@@ -1,5 +1,6 @@
 #include "ui/editor_document.hpp"
 
+#include "engine/palettes.hpp"
 #include "engine/presets.hpp"
 #include "engine/text.hpp"
 #include "project/document.hpp"
@@ -115,6 +116,20 @@ EditorDocument::EditorDocument(Project project, DocumentServices services, QObje
     saved_ = store_.state();
     subscription_ = store_.subscribe([this](const StoreChange& change) { changed(change); });
     if (services_.openStorage) {
+        // Read away from the window; shown once known.
+        ++readsAndBuilds_;
+        runInBackground(
+            *pool_, *mailbox_,
+            [open = services_.openStorage] {
+                KvStore storage = open();
+                return readRecentColours(storage);
+            },
+            [this](std::vector<std::string> colours) {
+                --readsAndBuilds_;
+                if (colours.empty() || !recentColours_.empty()) return;
+                recentColours_ = std::move(colours);
+                Q_EMIT recentColoursChanged();
+            });
         // Told on the autosave's thread; heard here.
         autosave_ = std::make_unique<BackgroundAutosave>(
             store_, services_.openStorage,
@@ -417,11 +432,36 @@ bool EditorDocument::setMember(const char* member, Json value, const char* label
 }
 
 bool EditorDocument::setInk(const std::string& colour) {
-    return setMember("color", colour, "Change ink");
+    const auto c = normalColour(colour);
+    if (!c || !setMember("color", *c, "Change ink")) return false;
+    rememberColour(*c);
+    return true;
 }
 
 bool EditorDocument::setPaper(const std::string& colour) {
-    return setMember("bg", colour, "Change paper");
+    const auto c = normalColour(colour);
+    if (!c || !setMember("bg", *c, "Change paper")) return false;
+    rememberColour(*c);
+    return true;
+}
+
+void EditorDocument::rememberColour(const std::string& colour) {
+    const auto preset = [&](const auto& palette) {
+        return std::find(palette.begin(), palette.end(), colour) != palette.end();
+    };
+    if (preset(inkPalette) || preset(paperPalette)) return;
+    if (!recentColours_.empty() && recentColours_.front() == colour) return;
+    recentColours_ = withRecentFile(std::move(recentColours_), colour, kRecentColours);
+    Q_EMIT recentColoursChanged();
+    if (!services_.openStorage) return;
+    ++readsAndBuilds_;
+    runInBackground(
+        *pool_, *mailbox_,
+        [open = services_.openStorage, colours = recentColours_] {
+            KvStore storage = open();
+            return writeRecentColours(storage, colours);
+        },
+        [this](bool) { --readsAndBuilds_; });
 }
 
 bool EditorDocument::setWeight(double weight) {

@@ -66,6 +66,8 @@ class EditorDocument : public QObject {
     bool isModified() const { return modified_; }
     // The files opened or saved lately, newest first.
     const std::vector<std::string>& recentFiles() const { return recent_; }
+    // The own colours (none of the presets) given to ink or paper lately, newest first.
+    const std::vector<std::string>& recentColours() const { return recentColours_; }
 
     // A continuous input: every change a command of the same merge key makes from now until
     // the gesture goes is one undo step. The gesture ends, and commands of its key are then
@@ -171,6 +173,7 @@ class EditorDocument : public QObject {
     // The file, its modified state or the recent files changed.
     void fileChanged();
     void recentChanged();
+    void recentColoursChanged();
     // Whether a file is being written changed.
     void writingChanged();
     // Whether the autosave keeps the latest state, and why not.
@@ -209,6 +212,8 @@ class EditorDocument : public QObject {
     ProjectState saved_;
     bool modified_ = false;
     std::vector<std::string> recent_;
+    std::vector<std::string> recentColours_;
+    void rememberColour(const std::string& colour);
     int readsAndBuilds_ = 0;
     std::vector<std::shared_ptr<Write>> writes_;
     int lastWrite_ = 0;

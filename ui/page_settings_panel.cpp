@@ -62,10 +62,22 @@ PageSettingsPanel::PageSettingsPanel(EditorDocument& document, QWidget* parent)
         "Ink color", colours(inkPalette), [this](const std::string& c) { document_.setInk(c); },
         inkAndPaper);
     addOverhanging(inkAndPaper->body(), ink_, kSwatchOverhang);
+    ownInk_ = new OwnColourRow(
+        "Ink color", [this](const std::string& c) { document_.setInk(c); }, inkAndPaper);
+    addOverhanging(inkAndPaper->body(), ownInk_, kSwatchOverhang);
     paper_ = new SwatchRow(
         "Paper color", colours(paperPalette),
         [this](const std::string& c) { document_.setPaper(c); }, inkAndPaper);
     addOverhanging(inkAndPaper->body(), paper_, kSwatchOverhang);
+    ownPaper_ = new OwnColourRow(
+        "Paper color", [this](const std::string& c) { document_.setPaper(c); }, inkAndPaper);
+    addOverhanging(inkAndPaper->body(), ownPaper_, kSwatchOverhang);
+    const auto showRecent = [this] {
+        ownInk_->setRecent(document_.recentColours());
+        ownPaper_->setRecent(document_.recentColours());
+    };
+    connect(&document_, &EditorDocument::recentColoursChanged, this, showRecent);
+    showRecent();
     weight_ = new SliderControl(
         "Line weight", SliderGrid(0.05, 0.6, 0.05), "mm",
         [this](double w) { document_.setWeight(w); }, inkAndPaper);
@@ -157,6 +169,14 @@ void PageSettingsPanel::follow() {
     if (!mixed.ink) ink_->setValue(page->ink());
     paper_->setMixed(mixed.paper);
     if (!mixed.paper) paper_->setValue(page->paper());
+    if (mixed.ink)
+        ownInk_->setMixed();
+    else
+        ownInk_->setValue(page->ink());
+    if (mixed.paper)
+        ownPaper_->setMixed();
+    else
+        ownPaper_->setValue(page->paper());
     weight_->setValue(page->lineWeight());
     if (mixed.weight) weight_->setMixed();
     size_->setValue(mixed.size ? std::string() : page->format());

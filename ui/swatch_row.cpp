@@ -1,11 +1,16 @@
 #include "ui/swatch_row.hpp"
 
+#include "engine/palettes.hpp"
 #include "ui/section.hpp"
 #include "ui/theme.hpp"
 
+#include <QColorDialog>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
+#include <QToolButton>
 #include <QVariantAnimation>
 
 #include <algorithm>
@@ -36,9 +41,12 @@ class Swatches : public QWidget {
 
 Swatch::Swatch(const std::string& colour, QWidget* parent)
     : ChoiceButton(Role::Option, parent), colour_(colour) {
-    const QString name = QString::fromStdString(colour);
+    const QString hex = QString::fromStdString(colour);
+    // Said as a colour a person knows, with its exact code.
+    const std::string word = colourName(colour);
+    const QString name = word.empty() ? hex : QString::fromStdString(word) + ", " + hex;
     setClasses(this, "swatch");
-    setText(name);
+    setText(hex);
     setToolTip(name);
     setAccessibleName(name);
     hover_ = new QVariantAnimation(this);
@@ -137,6 +145,100 @@ void SwatchRow::setMixed(bool mixed) {
 
 bool SwatchRow::mixed() const {
     return !mixed_->isHidden();
+}
+
+OwnColourRow::OwnColourRow(const QString& label, std::function<void(const std::string&)> onchange,
+                           QWidget* parent)
+    : QWidget(parent), label_(label), onchange_(std::move(onchange)) {
+    setClasses(this, "own-colours");
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 2);
+    row->setSpacing(6);
+    recent_ = new Swatches(this);
+    recent_->setAccessibleName(tr("%1, recent").arg(label));
+    row->addWidget(recent_, 0, Qt::AlignVCenter);
+    row->addStretch(1);
+    hex_ = new QLineEdit(this);
+    setClasses(hex_, "hex-input");
+    hex_->setFont(makeFont({Face::Mono, 11}));
+    hex_->setFixedWidth(QFontMetrics(hex_->font()).horizontalAdvance("#DDDDDD") + 20);
+    hex_->setMaxLength(9);
+    hex_->setAccessibleName(tr("%1, hex code").arg(label));
+    hex_->setToolTip(tr("A colour as #RRGGBB; Enter applies it"));
+    hex_->installEventFilter(this);
+    connect(hex_, &QLineEdit::returnPressed, this, [this] {
+        const auto colour = normalColour(hex_->text().toStdString());
+        if (colour && onchange_) onchange_(*colour);
+        hex_->setText(shown_);
+        hex_->selectAll();
+    });
+    row->addWidget(hex_, 0, Qt::AlignVCenter);
+    more_ = new QToolButton(this);
+    setClasses(more_, "colour-dialog");
+    more_->setText(QStringLiteral("\u2026"));
+    more_->setAccessibleName(tr("%1, other colour\u2026").arg(label));
+    more_->setToolTip(tr("Choose any colour"));
+    more_->setFocusPolicy(Qt::StrongFocus);
+    connect(more_, &QToolButton::clicked, this, &OwnColourRow::openDialog);
+    row->addWidget(more_, 0, Qt::AlignVCenter);
+}
+
+void OwnColourRow::openDialog() {
+    if (dialog_) return;
+    dialog_ = new QColorDialog(QColor(shown_.isEmpty() ? QStringLiteral("#7AA5D2") : shown_), this);
+    dialog_->setObjectName("colour-dialog");
+    dialog_->setWindowTitle(label_);
+    dialog_->setAttribute(Qt::WA_DeleteOnClose);
+    // Answered later: the window goes on drawing while it is open.
+    connect(dialog_, &QColorDialog::colorSelected, this, [this](const QColor& c) {
+        if (onchange_) onchange_(c.name(QColor::HexRgb).toUpper().toStdString());
+    });
+    dialog_->open();
+}
+
+void OwnColourRow::setRecent(const std::vector<std::string>& colours) {
+    for (Swatch* s : swatches_)
+        delete s;
+    swatches_.clear();
+    for (const std::string& colour : colours) {
+        auto* s = new Swatch(colour, recent_);
+        swatches_.push_back(s);
+        connect(s, &QAbstractButton::clicked, this, [this, colour] {
+            if (onchange_) onchange_(colour);
+        });
+        s->show();
+    }
+    static_cast<Swatches*>(recent_)->place();
+    setValue(shown_.toStdString());
+}
+
+void OwnColourRow::setValue(const std::string& colour) {
+    shown_ = QString::fromStdString(colour);
+    hex_->setPlaceholderText({});
+    if (!hex_->hasFocus()) hex_->setText(shown_);
+    for (Swatch* s : swatches_)
+        s->setOn(s->colour() == colour);
+}
+
+void OwnColourRow::setMixed() {
+    shown_.clear();
+    hex_->setPlaceholderText(tr("Mixed"));
+    if (!hex_->hasFocus()) hex_->clear();
+    for (Swatch* s : swatches_)
+        s->setOn(false);
+}
+
+bool OwnColourRow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == hex_) {
+        if (event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            hex_->setText(shown_);
+            hex_->selectAll();
+            return true;
+        }
+        if (event->type() == QEvent::FocusOut) hex_->setText(shown_);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace velmo::ui

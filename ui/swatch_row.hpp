@@ -3,6 +3,9 @@
 
 #include "ui/choice_button.hpp"
 
+#include <QColorDialog>
+#include <QPointer>
+#include <QToolButton>
 #include <QWidget>
 
 #include <functional>
@@ -10,6 +13,7 @@
 #include <vector>
 
 class QLabel;
+class QLineEdit;
 class QVariantAnimation;
 
 namespace velmo::ui {
@@ -57,6 +61,40 @@ class SwatchRow : public QWidget {
   private:
     std::vector<Swatch*> swatches_;
     QLabel* mixed_ = nullptr;
+};
+
+// Own colours under a swatch row: the last colours used that are none of the presets, a field
+// for a hex code (Enter applies it, Escape gives it up) and the system's colour dialog.
+class OwnColourRow : public QWidget {
+    Q_OBJECT
+  public:
+    OwnColourRow(const QString& label, std::function<void(const std::string&)> onchange,
+                 QWidget* parent = nullptr);
+
+    void setRecent(const std::vector<std::string>& colours);
+    // The page's colour: in the field, and marked when it is one of the recent ones.
+    void setValue(const std::string& colour);
+    void setMixed();
+
+    const std::vector<Swatch*>& swatches() const { return swatches_; }
+    QLineEdit* hexField() const { return hex_; }
+    QAbstractButton* dialogButton() const { return more_; }
+    QColorDialog* dialog() const { return dialog_; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void openDialog();
+
+    QString label_;
+    std::function<void(const std::string&)> onchange_;
+    QWidget* recent_ = nullptr;
+    std::vector<Swatch*> swatches_;
+    QLineEdit* hex_ = nullptr;
+    QToolButton* more_ = nullptr;
+    QPointer<QColorDialog> dialog_;
+    QString shown_;
 };
 
 }  // namespace velmo::ui

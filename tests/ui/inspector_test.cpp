@@ -14,7 +14,11 @@
 #include "ui/thumbnails.hpp"
 #include "ui/toggle_control.hpp"
 
+#include "project/project_file.hpp"
+#include "project/recent_files.hpp"
+
 #include <QAccessible>
+#include <QColorDialog>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -359,8 +363,9 @@ TEST_F(Inspector, TogglesAndTheControlsThatDependOnThem) {
     QStringList names;
     for (ui::Swatch* s : colours->swatches())
         names << accessible(s)->text(QAccessible::Name);
-    EXPECT_EQ(names,
-              (QStringList{"#7AA5D2", "#8C8C8C", "#D27A7A", "#7DBE9E", "#1A1A1A", "#B8421F"}));
+    // Each named as a colour, with its code.
+    EXPECT_EQ(names, (QStringList{"Light blue, #7AA5D2", "Grey, #8C8C8C", "Soft red, #D27A7A",
+                                  "Sage green, #7DBE9E", "Black, #1A1A1A", "Brick red, #B8421F"}));
     click(colours->swatches()[5]);
     EXPECT_EQ(param("colBorder"), "#B8421F");
     click(toggle("Area border"));
@@ -464,9 +469,11 @@ TEST_F(Inspector, TheKeyboardReachesAndWorksEveryControl) {
         reached << accessible(f)->text(QAccessible::Name);
         key(Qt::Key_Tab);
     }
-    for (const char* name : {"Blank", "Music staff", "Square", "Staggered", "Spacing", "Dot size",
-                             "Snap margin to fit", "Area border", "#B8421F", "#FFFFFF", "#1A1A1A",
-                             "Line weight", "A5", "A4", "Portrait", "Landscape"})
+    for (const char* name :
+         {"Blank", "Music staff", "Square", "Staggered", "Spacing", "Dot size",
+          "Snap margin to fit", "Area border", "Brick red, #B8421F", "White, #FFFFFF",
+          "Black, #1A1A1A", "Ink color, hex code", "Ink color, other colour\u2026", "Line weight",
+          "A5", "A4", "Portrait", "Landscape"})
         EXPECT_TRUE(reached.contains(name)) << name << " in " << reached.join('|').toStdString();
 
     // Enter on a card picks it, space on a segment chooses it, Enter on a swatch too.
@@ -1015,6 +1022,75 @@ TEST_F(Inspector, TypingInAReadOutLeavesThePageKeysAlone) {
     EXPECT_FALSE(field->hasFocus());
     EXPECT_EQ(field->text(), "5 mm");
     EXPECT_EQ(param("spacing"), Json());
+}
+
+TEST_F(Inspector, OwnColoursThroughTheHexFieldTheDialogAndTheFile) {
+    store->loadProject({"two", {testing::page("A", "grid"), testing::page("B", "grid")}});
+    QApplication::processEvents();
+    auto rows = findShown<ui::OwnColourRow>("own-colours");
+    ASSERT_EQ(rows.size(), 2u);
+    ui::OwnColourRow* ink = rows[0];
+    EXPECT_EQ(ink->hexField()->text(), "#7AA5D2") << "the page's ink, as a code";
+    EXPECT_EQ(swatches("Ink color")->swatches()[0]->accessibleName(), "Light blue, #7AA5D2");
+
+    struct Case {
+        const char* typed;
+        const char* ink;  // the page's afterwards
+    };
+    const Case cases[] = {
+        {"#12ab34", "#12AB34"},
+        {"not a colour", "#12AB34"},
+        {"ff8800", "#FF8800"},
+        {"#8C8C8C", "#8C8C8C"},  // a preset: not one of the own colours
+    };
+    for (const Case& c : cases) {
+        click(ink->hexField());
+        ink->hexField()->selectAll();
+        QTest::keyClicks(ink->hexField(), c.typed);
+        QTest::keyClick(ink->hexField(), Qt::Key_Return);
+        EXPECT_EQ(page().ink(), c.ink) << c.typed;
+        EXPECT_EQ(ink->hexField()->text(), c.ink) << c.typed;
+    }
+    EXPECT_EQ(document->recentColours(), (std::vector<std::string>{"#FF8800", "#12AB34"}));
+    // The own colours follow the presets, in both rows, and name themselves.
+    ASSERT_EQ(rows[1]->swatches().size(), 2u);
+    EXPECT_EQ(rows[1]->swatches()[1]->accessibleName(), "Green, #12AB34");
+    click(rows[1]->swatches()[1]);
+    EXPECT_EQ(page().paper(), "#12AB34");
+    // Used again, it comes first, and is marked as the page's.
+    EXPECT_EQ(rows[1]->swatches()[0]->colour(), "#12AB34");
+    EXPECT_TRUE(rows[1]->swatches()[0]->isOn());
+
+    // The system's colour dialog, answered later.
+    click(ink->dialogButton());
+    QColorDialog* dialog = ink->dialog();
+    ASSERT_TRUE(dialog);
+    dialog->setCurrentColor(QColor("#3366aa"));
+    dialog->accept();
+    EXPECT_EQ(page().ink(), "#3366AA");
+    EXPECT_EQ(document->recentColours().front(), "#3366AA");
+
+    // The colours reach the file, and the recent ones the storage.
+    host.chosen = dir / "own.vlmo";
+    trigger("save");
+    settle();
+    const auto read = readProjectFile(dir / "own.vlmo");
+    ASSERT_TRUE(read.project);
+    EXPECT_EQ(read.project->pages[0].ink(), "#3366AA");
+    EXPECT_EQ(read.project->pages[0].paper(), "#12AB34");
+    KvStore check(dir / "storage.db");
+    EXPECT_EQ(readRecentColours(check),
+              (std::vector<std::string>{"#3366AA", "#12AB34", "#FF8800"}));
+}
+
+TEST_F(Inspector, OnlyTheLastEightOwnColoursAreKept) {
+    for (int i = 0; i < 10; ++i)
+        document->setInk(QStringLiteral("#10%1%1").arg(i, 2, 10, QChar('0')).toStdString());
+    ASSERT_EQ(document->recentColours().size(), 8u);
+    EXPECT_EQ(document->recentColours().front(), "#100909");
+    EXPECT_EQ(document->recentColours().back(), "#100202");
+    QApplication::processEvents();
+    EXPECT_EQ(findShown<ui::OwnColourRow>("own-colours")[0]->swatches().size(), 8u);
 }
 
 }  // namespace
