@@ -64,14 +64,14 @@ PageSettingsPanel::PageSettingsPanel(EditorDocument& document, QWidget* parent)
     addOverhanging(inkAndPaper->body(), ink_, kSwatchOverhang);
     ownInk_ = new OwnColourRow(
         "Ink color", [this](const std::string& c) { document_.setInk(c); }, inkAndPaper);
-    addOverhanging(inkAndPaper->body(), ownInk_, kSwatchOverhang);
+    inkAndPaper->body()->addWidget(ownInk_);
     paper_ = new SwatchRow(
         "Paper color", colours(paperPalette),
         [this](const std::string& c) { document_.setPaper(c); }, inkAndPaper);
     addOverhanging(inkAndPaper->body(), paper_, kSwatchOverhang);
     ownPaper_ = new OwnColourRow(
         "Paper color", [this](const std::string& c) { document_.setPaper(c); }, inkAndPaper);
-    addOverhanging(inkAndPaper->body(), ownPaper_, kSwatchOverhang);
+    inkAndPaper->body()->addWidget(ownPaper_);
     const auto showRecent = [this] {
         ownInk_->setRecent(document_.recentColours());
         ownPaper_->setRecent(document_.recentColours());
