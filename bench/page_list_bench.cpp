@@ -92,6 +92,63 @@ void BM_ChangeOnePage(benchmark::State& state) {
 }
 BENCHMARK(BM_ChangeOnePage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
+// Many pages at once: 1,000 of the densest pages, each command on all of them selected, from
+// the command to the painted frame (the inspector, the list and the stage follow on the
+// interface thread; thumbnails after, off it).
+constexpr int kSelected = 1'000;
+
+void loadSelected() {
+    editor->store().loadProject({"dense", densestPages(kSelected)});
+    editor->document().selectAll();
+    editor->settle();
+}
+
+// Selecting all of them (Ctrl+A) from one page selected.
+void BM_SelectAll1000Densest(benchmark::State& state) {
+    editor->store().loadProject({"dense", densestPages(kSelected)});
+    editor->settle();
+    measureFrames(
+        state,
+        [] {
+            editor->store().select(editor->store().pages().front().id());
+            editor->settle();
+        },
+        [] { editor->document().selectAll(); });
+}
+BENCHMARK(BM_SelectAll1000Densest)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// An ink chosen for all of them: one step that changes 1,000 pages.
+void BM_ApplyInk1000Densest(benchmark::State& state) {
+    loadSelected();
+    int k = 0;
+    measureFrames(
+        state, [] {}, [&k] { editor->document().setInk(++k % 2 ? "#1A1A1A" : "#7AA5D2"); });
+}
+BENCHMARK(BM_ApplyInk1000Densest)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// A parameter typed for all of them.
+void BM_ApplyParam1000Densest(benchmark::State& state) {
+    loadSelected();
+    int k = 0;
+    measureFrames(
+        state, [] {}, [&k] { editor->document().setParam("margin", 1 + ++k % 5, "Margin"); });
+}
+BENCHMARK(BM_ApplyParam1000Densest)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Undoing that step: the 1,000 pages and the selection put back.
+void BM_Undo1000Densest(benchmark::State& state) {
+    loadSelected();
+    int k = 0;
+    measureFrames(
+        state,
+        [&k] {
+            editor->document().setInk(++k % 2 ? "#1A1A1A" : "#7AA5D2");
+            editor->settle();
+        },
+        [] { editor->document().undo(); });
+}
+BENCHMARK(BM_Undo1000Densest)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
 constexpr int kLong = 10'000;
 
 // Opening a project of 10,000 pages in a shown editor: the first frame.

@@ -69,7 +69,7 @@ void MainWindow::buildMenus() {
     connect(edit, &QMenu::aboutToShow, &actions, &ui::EditorActions::update);
 
     QMenu* page = menuBar()->addMenu(tr("&Page"));
-    for (const char* id : {"add-page", "duplicate", "delete"})
+    for (const char* id : {"add-page", "add-pages", "duplicate", "delete"})
         page->addAction(a(id));
     page->addSeparator();
     for (const char* id : {"move-up", "move-down"})

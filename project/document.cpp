@@ -291,4 +291,46 @@ std::size_t givePagesUniqueIds(std::vector<Page>& pages) {
     return given;
 }
 
+std::string pagesToClipboardText(const std::vector<Page>& pages) {
+    Json list = Json::array();
+    for (const Page& p : pages)
+        list.push_back(p.data());
+    return toJsonText(list, 2);
+}
+
+PagesReadResult pagesFromClipboardText(std::string_view text, const std::vector<Page>& taken) {
+    const std::string notPages = "The clipboard holds no pages.";
+    const auto parsed = parseJson(text);
+    if (!parsed) return {{}, notPages};
+    const Json* list = &*parsed;
+    if (parsed->is_object() && parsed->contains("pages")) list = &(*parsed)["pages"];
+    if (!list->is_array() || list->empty()) return {{}, notPages};
+    PagesReadResult out;
+    for (const Json& element : *list) {
+        // Text that merely looks like a list is no page: each must name its template.
+        if (!element.is_object() || !element.contains("templateId") ||
+            !element["templateId"].is_string())
+            return {{}, notPages};
+        out.pages.emplace_back(element);
+    }
+    std::unordered_set<std::string> used;
+    for (const Page& p : taken)
+        if (auto id = p.id()) used.insert(std::move(*id));
+    for (Page& p : out.pages) {
+        std::string fresh;
+        do
+            fresh = newId();
+        while (!used.insert(fresh).second);
+        if (p.has("id")) {
+            p.set("id", fresh);
+            continue;
+        }
+        Json data = {{"id", fresh}};
+        for (const auto& [key, value] : p.data().items())
+            appendMember(data, key, value);
+        p = Page{std::move(data)};
+    }
+    return out;
+}
+
 }  // namespace velmo

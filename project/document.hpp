@@ -42,6 +42,18 @@ ProjectReadResult projectFromJson(std::string_view text);
 // first among the page's members; anything else stays as it was. How many were given one.
 std::size_t givePagesUniqueIds(std::vector<Page>& pages);
 
+// Pages on the clipboard: an array of page objects, indented by two spaces as in a file.
+std::string pagesToClipboardText(const std::vector<Page>& pages);
+
+struct PagesReadResult {
+    std::vector<Page> pages;  // none when the text holds no pages
+    std::string error;        // why not, for the person
+};
+
+// Pages from text: an array of page objects each naming its template, or a whole project
+// document. Every page read gets a fresh id, as it joins a project that may hold its own.
+PagesReadResult pagesFromClipboardText(std::string_view text, const std::vector<Page>& taken = {});
+
 // Parses JSON text, refusing nesting deeper than kMaxJsonDepth and more than kMaxJsonValues
 // values. Members keep their order; of members with the same name, the first one's place
 // holds the last one's value. Time and memory grow in proportion to the text, however

@@ -41,7 +41,10 @@ std::size_t jsonBytes(const Json& value) {
 // the list, so the lists are first matched from either end without reading them.
 std::size_t stateBytes(const ProjectState& kept, const ProjectState& other) {
     std::size_t n = sizeof(ProjectState) + kept.pages.capacity() * sizeof(Page) +
-                    textBytes(kept.filename) + (kept.selId ? textBytes(*kept.selId) : 0);
+                    textBytes(kept.filename) + (kept.selId ? textBytes(*kept.selId) : 0) +
+                    kept.selection.capacity() * sizeof(std::string);
+    for (const std::string& id : kept.selection)
+        n += textBytes(id);
     const auto& a = kept.pages;
     const auto& b = other.pages;
     std::size_t head = 0;
@@ -86,6 +89,7 @@ void History::changed(const StoreChange& change) {
     if (!restoring_ && !isEdit(change)) {
         // Only the selection moved: the pages are those of the last change.
         current_.selId = store_.selId();
+        current_.selection = store_.selection();
         return;
     }
     ProjectState now = store_.state();

@@ -46,4 +46,46 @@ Page withParam(const Page& page, const std::string& key, Json value) {
     return next;
 }
 
+std::optional<Page> newPageLike(const Page* page) {
+    if (!page) return makePage("dots");
+    Json overrides = Json::object();
+    // A member the page lacks (absent or null) takes the default; any other value, a zero
+    // weight included, is carried over, as are the members of a custom size.
+    for (const auto& [key, value] : newPageDefaults().items()) {
+        const bool carried = page->has(key) && !page->data().at(key).is_null();
+        overrides[key] = carried ? page->data().at(key) : value;
+    }
+    for (const char* key : {"width", "height", "device", "ppi"})
+        if (page->has(key)) overrides[key] = page->data().at(key);
+    if (page->has("params")) overrides["params"] = page->params();
+    return makePage(page->templateId(), overrides);
+}
+
+SelectionDifferences selectionDifferences(const Page& current,
+                                          const std::vector<const Page*>& others) {
+    SelectionDifferences d;
+    const Template* t = findTemplate(current.templateId());
+    const Json mine = t ? resolveParams(*t, current.params()) : Json::object();
+    std::vector<bool> differs(t ? t->paramSchema.size() : 0, false);
+    for (const Page* other : others) {
+        d.templateId |= other->templateId() != current.templateId();
+        d.ink |= other->ink() != current.ink();
+        d.paper |= other->paper() != current.paper();
+        d.weight |= other->lineWeight() != current.lineWeight();
+        d.size |= !(other->paperSize() == current.paperSize());
+        d.orientation |= other->landscape() != current.landscape();
+        if (!t || other->templateId() != current.templateId() || other->sameValue(current))
+            continue;
+        const Json theirs = resolveParams(*t, other->params());
+        for (std::size_t k = 0; k < differs.size(); ++k) {
+            const std::string& key = t->paramSchema[k].key;
+            if (!differs[k] && theirs.value(key, Json()) != mine.value(key, Json()))
+                differs[k] = true;
+        }
+    }
+    for (std::size_t k = 0; k < differs.size(); ++k)
+        if (differs[k]) d.params.push_back(t->paramSchema[k].key);
+    return d;
+}
+
 }  // namespace velmo

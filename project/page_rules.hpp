@@ -5,6 +5,7 @@
 #include "project/template_library.hpp"
 
 #include <string>
+#include <vector>
 
 namespace velmo {
 
@@ -23,5 +24,21 @@ Page withMember(const Page& page, const std::string& member, Json value);
 
 // The page with one parameter set, as given (no clamping or type check).
 Page withParam(const Page& page, const std::string& key, Json value);
+
+// What differs between the current page and the others selected with it, by the value each
+// is drawn with. Parameters are compared among the pages of the current page's template.
+struct SelectionDifferences {
+    bool templateId = false, ink = false, paper = false, weight = false, size = false,
+         orientation = false;
+    std::vector<std::string> params;  // keys, in the template's order
+    bool operator==(const SelectionDifferences&) const = default;
+};
+SelectionDifferences selectionDifferences(const Page& current,
+                                          const std::vector<const Page*>& others);
+
+// A new page like `page`: its template, parameters, size, orientation, ink, paper and
+// weight, a fresh id and the template's label as its name. A "dots" page of the defaults
+// when there is none; nothing for an unknown template.
+std::optional<Page> newPageLike(const Page* page);
 
 }  // namespace velmo

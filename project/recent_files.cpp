@@ -1,6 +1,7 @@
 #include "project/recent_files.hpp"
 
 #include "engine/json.hpp"
+#include "engine/palettes.hpp"
 
 #include <algorithm>
 
@@ -51,6 +52,22 @@ std::vector<std::string> readRecentFiles(KvStore& storage) {
 
 bool writeRecentFiles(KvStore& storage, const std::vector<std::string>& files) {
     return storage.set(kRecentFilesKey, recentFilesToJson(files));
+}
+
+std::vector<std::string> readRecentColours(KvStore& storage) {
+    const auto text = storage.get(kRecentColoursKey);
+    std::vector<std::string> colours;
+    // Only colours, each once, at most as many as are shown.
+    for (const std::string& c : text ? recentFilesFromJson(*text) : std::vector<std::string>{})
+        if (const auto colour = normalColour(c);
+            colour && colours.size() < kRecentColours &&
+            std::find(colours.begin(), colours.end(), *colour) == colours.end())
+            colours.push_back(*colour);
+    return colours;
+}
+
+bool writeRecentColours(KvStore& storage, const std::vector<std::string>& colours) {
+    return storage.set(kRecentColoursKey, recentFilesToJson(colours));
 }
 
 }  // namespace velmo

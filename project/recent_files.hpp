@@ -22,6 +22,12 @@ std::vector<std::string> recentFilesFromJson(std::string_view text);
 std::string recentFilesToJson(const std::vector<std::string>& files);
 
 std::vector<std::string> readRecentFiles(KvStore& storage);
+
+// The own colours a person used last, newest first, kept the same way.
+inline constexpr std::string_view kRecentColoursKey = "velmo.recentColours";
+inline constexpr std::size_t kRecentColours = 8;
+std::vector<std::string> readRecentColours(KvStore& storage);
+bool writeRecentColours(KvStore& storage, const std::vector<std::string>& colours);
 bool writeRecentFiles(KvStore& storage, const std::vector<std::string>& files);
 
 }  // namespace velmo

@@ -1,13 +1,16 @@
 #include "project/store.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <set>
+#include <unordered_map>
 
 namespace velmo {
 
 ProjectStore::ProjectStore(Project project)
     : pages_(std::move(project.pages)), filename_(std::move(project.filename)) {
     if (!pages_.empty()) selId_ = pages_.front().id();
+    if (selId_) selection_ = {*selId_};
 }
 
 int ProjectStore::selIdx() const {
@@ -28,8 +31,136 @@ void ProjectStore::setFilename(std::string name) {
     changed(FilenameChanged);
 }
 
+bool ProjectStore::isSelected(const std::string& id) const {
+    return std::binary_search(selection_.begin(), selection_.end(), id);
+}
+
+std::vector<int> ProjectStore::selectedRows() const {
+    std::vector<int> rows;
+    if (selection_.empty()) return rows;
+    for (std::size_t i = 0; i < pages_.size(); ++i) {
+        const auto id = pages_[i].id();
+        if (id && isSelected(*id)) rows.push_back(static_cast<int>(i));
+    }
+    return rows;
+}
+
 void ProjectStore::select(std::optional<std::string> id) {
     setSelection(std::move(id));
+}
+
+void ProjectStore::selectPages(std::optional<std::string> current, std::vector<std::string> ids) {
+    setSelection(std::move(current), std::move(ids));
+}
+
+void ProjectStore::updatePages(const std::vector<Page>& pages) {
+    std::unordered_map<std::string, const Page*> byId;
+    for (const Page& p : pages)
+        if (const auto id = p.id()) byId[*id] = &p;
+    if (byId.empty()) return;
+    std::vector<Page> next = pages_;
+    for (Page& p : next)
+        if (const auto id = p.id())
+            if (const auto it = byId.find(*id); it != byId.end()) p = *it->second;
+    setPages(std::move(next));
+}
+
+void ProjectStore::deleteSelected() {
+    const std::vector<int> rows = selectedRows();
+    if (rows.empty() || rows.size() >= pages_.size()) return;
+    std::vector<Page> next;
+    next.reserve(pages_.size() - rows.size());
+    for (const Page& p : pages_) {
+        const auto id = p.id();
+        if (!id || !isSelected(*id)) next.push_back(p);
+    }
+    if (next.empty()) return;
+    const int pos = std::min(rows.front(), static_cast<int>(next.size()) - 1);
+    const std::optional<std::string> newSel = next[static_cast<std::size_t>(pos)].id();
+    Batch batch(*this);
+    setPages(std::move(next));
+    setSelection(newSel);
+}
+
+void ProjectStore::duplicateSelected() {
+    const std::vector<int> rows = selectedRows();
+    if (rows.empty() || pages_.size() + rows.size() > kMaxDocumentPages) return;
+    std::vector<Page> copies;
+    copies.reserve(rows.size());
+    std::vector<std::string> ids;
+    std::optional<std::string> current;
+    for (const int r : rows) {
+        Page copy = pages_[static_cast<std::size_t>(r)];
+        const std::string id = newId();
+        if (copy.id() == selId_) current = id;
+        copy.set("id", id);
+        copies.push_back(std::move(copy));
+        ids.push_back(id);
+    }
+    std::vector<Page> next = pages_;
+    next.insert(next.begin() + rows.back() + 1, std::make_move_iterator(copies.begin()),
+                std::make_move_iterator(copies.end()));
+    if (!current) current = ids.front();
+    Batch batch(*this);
+    setPages(std::move(next));
+    setSelection(std::move(current), std::move(ids));
+}
+
+void ProjectStore::moveSelected(int delta) {
+    const std::vector<int> rows = selectedRows();
+    const int n = static_cast<int>(pages_.size());
+    if (rows.empty() || (delta != -1 && delta != 1)) return;
+    if ((delta < 0 && rows.front() == 0) || (delta > 0 && rows.back() == n - 1)) return;
+    std::vector<Page> next = pages_;
+    // Each selected page trades places with its neighbour, nearest the end it moves to
+    // first, so that a run of selected pages moves as one.
+    if (delta < 0)
+        for (const int r : rows)
+            std::swap(next[static_cast<std::size_t>(r - 1)], next[static_cast<std::size_t>(r)]);
+    else
+        for (auto it = rows.rbegin(); it != rows.rend(); ++it)
+            std::swap(next[static_cast<std::size_t>(*it)], next[static_cast<std::size_t>(*it + 1)]);
+    setPages(std::move(next));
+}
+
+void ProjectStore::moveSelectionTo(int from, int to) {
+    const int n = static_cast<int>(pages_.size());
+    if (from == to || from < 0 || from >= n || to < 0 || to >= n) return;
+    const auto isSel = [this](const Page& p) {
+        const auto id = p.id();
+        return id && isSelected(*id);
+    };
+    // One page dragged, alone or the only one selected, moves as reorder moves it.
+    if (!isSel(pages_[static_cast<std::size_t>(from)]) || selection_.size() <= 1)
+        return reorder(from, to);
+    if (isSel(pages_[static_cast<std::size_t>(to)])) return;
+    std::vector<Page> moving, rest;
+    int target = -1;
+    for (int i = 0; i < n; ++i) {
+        const Page& p = pages_[static_cast<std::size_t>(i)];
+        if (i == to) target = static_cast<int>(rest.size());
+        (isSel(p) ? moving : rest).push_back(p);
+    }
+    const int at = to > from ? target + 1 : target;
+    rest.insert(rest.begin() + at, std::make_move_iterator(moving.begin()),
+                std::make_move_iterator(moving.end()));
+    setPages(std::move(rest));
+}
+
+bool ProjectStore::insertPages(std::vector<Page> pages, int at) {
+    if (pages.empty() || pages_.size() + pages.size() > kMaxDocumentPages) return false;
+    std::vector<std::string> ids;
+    for (const Page& p : pages)
+        if (const auto id = p.id()) ids.push_back(*id);
+    const std::optional<std::string> current = pages.front().id();
+    std::vector<Page> next = pages_;
+    const auto pos = static_cast<std::size_t>(std::clamp(at, 0, static_cast<int>(next.size())));
+    next.insert(next.begin() + static_cast<std::ptrdiff_t>(pos),
+                std::make_move_iterator(pages.begin()), std::make_move_iterator(pages.end()));
+    Batch batch(*this);
+    setPages(std::move(next));
+    setSelection(current, std::move(ids));
+    return true;
 }
 
 void ProjectStore::updatePage(const Page& page) {
@@ -166,8 +297,22 @@ void ProjectStore::setPages(std::vector<Page> pages) {
 }
 
 void ProjectStore::setSelection(std::optional<std::string> id) {
-    if (id == selId_) return;
-    selId_ = std::move(id);
+    std::vector<std::string> ids;
+    if (id) ids.push_back(*id);
+    setSelection(std::move(id), std::move(ids));
+}
+
+void ProjectStore::setSelection(std::optional<std::string> current, std::vector<std::string> ids) {
+    if (!current) {
+        ids.clear();
+    } else {
+        ids.push_back(*current);
+    }
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    if (current == selId_ && ids == selection_) return;
+    selId_ = std::move(current);
+    selection_ = std::move(ids);
     changed(SelectionChanged);
 }
 
@@ -197,7 +342,7 @@ void ProjectStore::endGesture(int gesture) {
 void ProjectStore::restore(ProjectState state) {
     Unrecorded silently(*this);
     setPages(std::move(state.pages));
-    setSelection(std::move(state.selId));
+    setSelection(std::move(state.selId), std::move(state.selection));
     setFilename(std::move(state.filename));
 }
 

@@ -45,6 +45,8 @@ struct ProjectState {
     std::string filename;
     std::vector<Page> pages;
     std::optional<std::string> selId;
+    // Every selected page's id, sorted; holds selId when there is one.
+    std::vector<std::string> selection;
     bool operator==(const ProjectState&) const = default;
 };
 
@@ -70,9 +72,19 @@ class ProjectStore {
     const std::optional<std::string>& selId() const { return selId_; }
     int selIdx() const;            // position of the first page with selId, or -1
     const Page* selected() const;  // the page at selIdx, or none
+    // The selected pages: the current one (selId) and those selected with it. Ids, sorted;
+    // they may name pages no longer there.
+    const std::vector<std::string>& selection() const { return selection_; }
+    bool isSelected(const std::string& id) const;
+    // The positions of the selected pages, in page order.
+    std::vector<int> selectedRows() const;
     Project project() const { return {filename_, pages_}; }
 
+    // Selects that page alone, and makes it the current one.
     void select(std::optional<std::string> id);
+    // Selects these pages, `current` among them (it is added when missing); no current page
+    // selects none.
+    void selectPages(std::optional<std::string> current, std::vector<std::string> ids);
     void updatePage(const Page& page);
     void setParam(const std::string& key, const Json& value);
     // Neither adds a page to a project that holds as many as the editor opens
@@ -81,6 +93,25 @@ class ProjectStore {
     void duplicatePage();
     void deletePage();
     void reorder(int from, int to);
+
+    // The same on every selected page, each as one change.
+    // Replaces each page of the same id by the given one.
+    void updatePages(const std::vector<Page>& pages);
+    // Deletes the selected pages unless they are all of them (a project keeps a page); the
+    // page that followed the first of them is selected.
+    void deleteSelected();
+    // Copies of the selected pages, in order, after the last of them; the copies are
+    // selected, the current page's copy current.
+    void duplicateSelected();
+    // Moves every selected page one place up (-1) or down (+1); nothing when one of them is
+    // at that end already.
+    void moveSelected(int delta);
+    // A drag of the selected pages from the card at `from` onto the card at `to`: they go,
+    // in their order, after that card when dragged down and before it when dragged up.
+    void moveSelectionTo(int from, int to);
+    // Puts the pages at position `at` (the end when past it), selected, the first current.
+    // False, and nothing changes, when the project could not hold them.
+    bool insertPages(std::vector<Page> pages, int at);
     void applyPreset(const Preset& preset);
     void loadProject(Project project);
     void newProject();
@@ -171,19 +202,21 @@ class ProjectStore {
         Batch batch_;
     };
 
-    ProjectState state() const { return {filename_, pages_, selId_}; }
+    ProjectState state() const { return {filename_, pages_, selId_, selection_}; }
     // Puts the project back as it was (undo and redo): pages, name and selection at once.
     void restore(ProjectState state);
 
   private:
     void setPages(std::vector<Page> pages);
     void setSelection(std::optional<std::string> id);
+    void setSelection(std::optional<std::string> current, std::vector<std::string> ids);
     void changed(unsigned what);
     void flush();
 
     std::vector<Page> pages_;
     std::string filename_;
     std::optional<std::string> selId_;
+    std::vector<std::string> selection_;
     mutable ObserverList<const StoreChange&> observers_;
     int batchDepth_ = 0;
     unsigned pending_ = 0;

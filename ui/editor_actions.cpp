@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTextEdit>
 
 namespace velmo::ui {
@@ -78,17 +79,30 @@ EditorActions::EditorActions(EditorDocument& document, EditorView& view)
     connect(add("redo", tr("&Redo"), tr("Redo"), redoKeys), &QAction::triggered, this, [d] {
         if (!onFocusedText([](auto* w) { w->redo(); })) d->redo();
     });
+    // Edit's commands act on the focused text field; in the page list or on the page, on the
+    // selected pages.
     connect(add("cut", tr("Cu&t"), tr("Cut"), K::keyBindings(K::Cut)), &QAction::triggered, this,
-            [] { onFocusedText([](auto* w) { w->cut(); }); });
+            [this, d] {
+                if (!onFocusedText([](auto* w) { w->cut(); }) && pagesFocused()) d->cut();
+            });
     connect(add("copy", tr("&Copy"), tr("Copy"), K::keyBindings(K::Copy)), &QAction::triggered,
-            this, [] { onFocusedText([](auto* w) { w->copy(); }); });
+            this, [this, d] {
+                if (!onFocusedText([](auto* w) { w->copy(); }) && pagesFocused()) d->copy();
+            });
     connect(add("paste", tr("&Paste"), tr("Paste"), K::keyBindings(K::Paste)), &QAction::triggered,
-            this, [] { onFocusedText([](auto* w) { w->paste(); }); });
+            this, [this, d] {
+                if (!onFocusedText([](auto* w) { w->paste(); }) && pagesFocused()) d->paste();
+            });
     connect(add("select-all", tr("Select &All"), tr("Select all"), K::keyBindings(K::SelectAll)),
-            &QAction::triggered, this, [] { onFocusedText([](auto* w) { w->selectAll(); }); });
+            &QAction::triggered, this, [this, d] {
+                if (!onFocusedText([](auto* w) { w->selectAll(); }) && pagesFocused())
+                    d->selectAll();
+            });
 
     connect(add("add-page", tr("&Add page"), tr("Add a page after this one"), {K("Ctrl+Shift+N")}),
             &QAction::triggered, d, &EditorDocument::addPage);
+    connect(add("add-pages", tr("Add pa&ges\u2026"), tr("Add several pages like this one")),
+            &QAction::triggered, v, &EditorView::addPages);
     connect(add("duplicate", tr("&Duplicate"), tr("Duplicate the page"), {K("Ctrl+D")}),
             &QAction::triggered, d, &EditorDocument::duplicatePage);
     QAction* remove = add("delete", tr("De&lete"), tr("Delete the page"),
@@ -207,6 +221,16 @@ QAction* EditorActions::action(const QString& id) const {
 void EditorActions::actOnPagesIn(QWidget* widget) {
     for (QAction* a : pageKeys_)
         widget->addAction(a);
+    pageWidgets_.emplace_back(widget);
+}
+
+bool EditorActions::pagesFocused() const {
+    QWidget* focus = QApplication::focusWidget();
+    // With no widget focused, the window's keys go to the pages, as pageKey does.
+    if (!focus) return true;
+    for (const QPointer<QWidget>& w : pageWidgets_)
+        if (w && (w == focus || w->isAncestorOf(focus))) return true;
+    return false;
 }
 
 bool EditorActions::pageKey(const QKeySequence& key) {
@@ -238,7 +262,6 @@ void EditorActions::update() {
     const ProjectStore& store = document_.store();
     const int n = static_cast<int>(store.pages().size());
     const int i = store.selIdx();
-    const bool selected = i >= 0;
     const bool canvas = view_.hasCanvas();
     const History& h = document_.history();
     const bool text = focusedTextField() != nullptr;
@@ -246,10 +269,13 @@ void EditorActions::update() {
     for (const char* id : {"new", "open", "save", "save-as", "export", "add-page"})
         set(id, true);
     recent_->setEnabled(!blocked_ && !document_.recentFiles().empty());
-    set("duplicate", selected);
-    set("delete", selected && n > 1);
-    set("move-up", i > 0);
-    set("move-down", selected && i < n - 1);
+    const std::vector<int> rows = store.selectedRows();
+    const int count = static_cast<int>(rows.size());
+    set("duplicate", count > 0);
+    set("delete", count > 0 && count < n);
+    set("move-up", count > 0 && rows.front() > 0);
+    set("move-down", count > 0 && rows.back() < n - 1);
+    set("add-pages", true);
     set("previous", i > 0);
     set("next", i < n - 1);
     for (const char* id : {"zoom-in", "zoom-out", "fit", "actual-size"})

@@ -6,6 +6,7 @@
 
 #include <QKeySequence>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <map>
@@ -30,7 +31,7 @@ class EditorActions : public QObject {
     EditorActions(EditorDocument& document, EditorView& view);
 
     // The action with this id ("new", "open", "save", "save-as", "export", "add-page",
-    // "duplicate", "delete", "move-up", "move-down", "previous", "next", "zoom-in",
+    // "add-pages", "duplicate", "delete", "move-up", "move-down", "previous", "next", "zoom-in",
     // "zoom-out", "fit", "actual-size", "undo", "redo", "cut", "copy", "paste",
     // "select-all", "appearance-system", "appearance-light", "appearance-dark",
     // "appearance-high-contrast", "language-system", "language-en", "language-es"), or none.
@@ -46,6 +47,8 @@ class EditorActions : public QObject {
     // A key that reached the window with no widget focused: the page keys take it as the
     // page list would. True when it was one of them.
     bool pageKey(const QKeySequence& key);
+    // The keyboard focus is in one of the widgets that act on pages.
+    bool pagesFocused() const;
 
     // While a dialog of the editor holds the keyboard, no command of the window runs.
     void setBlocked(bool blocked);
@@ -64,6 +67,7 @@ class EditorActions : public QObject {
     std::map<QString, QAction*> byId_;
     std::vector<QAction*> ordered_;
     std::vector<QAction*> pageKeys_;
+    std::vector<QPointer<QWidget>> pageWidgets_;
     QMenu* recent_ = nullptr;
     QActionGroup* appearanceGroup_ = nullptr;
     std::vector<std::pair<QAction*, Appearance>> appearanceItems_;

@@ -1,5 +1,6 @@
 #include "ui/editor_document.hpp"
 
+#include "engine/palettes.hpp"
 #include "engine/presets.hpp"
 #include "engine/text.hpp"
 #include "project/document.hpp"
@@ -12,8 +13,11 @@
 #include "ui/save_state.hpp"
 #include "ui/task_pool.hpp"
 
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QMimeData>
 
 #include <sys/stat.h>
 #include <algorithm>
@@ -112,6 +116,20 @@ EditorDocument::EditorDocument(Project project, DocumentServices services, QObje
     saved_ = store_.state();
     subscription_ = store_.subscribe([this](const StoreChange& change) { changed(change); });
     if (services_.openStorage) {
+        // Read away from the window; shown once known.
+        ++readsAndBuilds_;
+        runInBackground(
+            *pool_, *mailbox_,
+            [open = services_.openStorage] {
+                KvStore storage = open();
+                return readRecentColours(storage);
+            },
+            [this](std::vector<std::string> colours) {
+                --readsAndBuilds_;
+                if (colours.empty() || !recentColours_.empty()) return;
+                recentColours_ = std::move(colours);
+                Q_EMIT recentColoursChanged();
+            });
         // Told on the autosave's thread; heard here.
         autosave_ = std::make_unique<BackgroundAutosave>(
             store_, services_.openStorage,
@@ -174,68 +192,127 @@ void EditorDocument::changed(const StoreChange& change) {
 
 // --- pages ---
 
+const char* const EditorDocument::kPagesMimeType = "application/vnd.velmo.pages+json";
+
 bool EditorDocument::addPage() {
-    const Page* sel = store_.selected();
-    const std::size_t before = store_.pages().size();
-    {
-        ProjectStore::Step step(store_, QT_TRANSLATE_NOOP("velmo::ui::EditorDocument", "Add page"));
-        store_.addPage(sel ? sel->templateId() : "dots");
+    if (!addPages(1)) return false;
+    return true;
+}
+
+bool EditorDocument::addPages(int count) {
+    if (count < 1 || count > kMaxAddedPages) return false;
+    const Page* current = store_.selected();
+    std::vector<Page> pages;
+    pages.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        auto page = newPageLike(current);
+        // A page of a template this version does not know has nothing to be made like.
+        if (!page) return false;
+        pages.push_back(std::move(*page));
     }
-    if (store_.pages().size() == before) {
-        if (before >= kMaxDocumentPages) notifyFailure(qs(fullProjectMessage()));
+    const int at = current ? store_.selIdx() + 1 : static_cast<int>(store_.pages().size());
+    bool added = false;
+    {
+        ProjectStore::Step step(
+            store_, count == 1 ? QT_TRANSLATE_NOOP("velmo::ui::EditorDocument", "Add page")
+                               : QT_TRANSLATE_NOOP("velmo::ui::EditorDocument", "Add pages"));
+        added = store_.insertPages(std::move(pages), at);
+        // The current page is the first new one, selected alone.
+        if (added) store_.select(store_.selId());
+    }
+    if (!added) {
+        notifyFailure(qs(fullProjectMessage()));
         return false;
     }
-    notifySuccess(tr("Page added"));
+    notifySuccess(count == 1 ? tr("Page added") : tr("%1 pages added").arg(count));
     return true;
 }
 
 bool EditorDocument::duplicatePage() {
-    if (!store_.selected()) return false;
+    const std::size_t selected = store_.selectedRows().size();
+    if (selected == 0) return false;
     const std::size_t before = store_.pages().size();
     {
-        ProjectStore::Step step(store_,
-                                QT_TRANSLATE_NOOP("velmo::ui::EditorDocument", "Duplicate page"));
-        store_.duplicatePage();
+        ProjectStore::Step step(
+            store_, selected == 1
+                        ? QT_TRANSLATE_NOOP("velmo::ui::EditorDocument", "Duplicate page")
+                        : QT_TRANSLATE_NOOP("velmo::ui::EditorDocument", "Duplicate pages"));
+        store_.duplicateSelected();
     }
     if (store_.pages().size() == before) {
         notifyFailure(qs(fullProjectMessage()));
         return false;
     }
-    notifySuccess(tr("Page duplicated"));
+    notifySuccess(selected == 1 ? tr("Page duplicated")
+                                : tr("%1 pages duplicated").arg(static_cast<qulonglong>(selected)));
     return true;
 }
 
 bool EditorDocument::deletePage() {
-    if (!store_.selected() || store_.pages().size() <= 1) return false;
+    const std::size_t selected = store_.selectedRows().size();
+    // A project keeps at least one page.
+    if (selected == 0 || selected >= store_.pages().size()) return false;
     {
-        ProjectStore::Step step(store_,
-                                QT_TRANSLATE_NOOP("velmo::ui::EditorDocument", "Delete page"));
-        store_.deletePage();
+        ProjectStore::Step step(
+            store_, selected == 1 ? QT_TRANSLATE_NOOP("velmo::ui::EditorDocument", "Delete page")
+                                  : QT_TRANSLATE_NOOP("velmo::ui::EditorDocument", "Delete pages"));
+        store_.deleteSelected();
     }
-    notifySuccess(tr("Page deleted"));
+    notifySuccess(selected == 1 ? tr("Page deleted")
+                                : tr("%1 pages deleted").arg(static_cast<qulonglong>(selected)));
     return true;
 }
 
 bool EditorDocument::movePage(int from, int to) {
     const int n = static_cast<int>(store_.pages().size());
     if (from == to || from < 0 || from >= n || to < 0 || to >= n) return false;
-    ProjectStore::Step step(store_, QT_TRANSLATE_NOOP("velmo::ui::EditorDocument", "Move page"));
-    store_.reorder(from, to);
-    return true;
+    const std::vector<Page> before = store_.pages();
+    const bool many = store_.selectedRows().size() > 1;
+    ProjectStore::Step step(store_,
+                            many ? QT_TRANSLATE_NOOP("velmo::ui::EditorDocument", "Move pages")
+                                 : QT_TRANSLATE_NOOP("velmo::ui::EditorDocument", "Move page"));
+    store_.moveSelectionTo(from, to);
+    return !(store_.pages() == before);
 }
 
 bool EditorDocument::moveUp() {
-    const int i = store_.selIdx();
-    return i > 0 && movePage(i, i - 1);
+    const auto rows = store_.selectedRows();
+    if (rows.empty() || rows.front() == 0) return false;
+    ProjectStore::Step step(
+        store_, rows.size() > 1 ? QT_TRANSLATE_NOOP("velmo::ui::EditorDocument", "Move pages")
+                                : QT_TRANSLATE_NOOP("velmo::ui::EditorDocument", "Move page"));
+    store_.moveSelected(-1);
+    return true;
 }
 
 bool EditorDocument::moveDown() {
-    const int i = store_.selIdx();
-    return i >= 0 && movePage(i, i + 1);
+    const auto rows = store_.selectedRows();
+    if (rows.empty() || rows.back() == static_cast<int>(store_.pages().size()) - 1) return false;
+    ProjectStore::Step step(
+        store_, rows.size() > 1 ? QT_TRANSLATE_NOOP("velmo::ui::EditorDocument", "Move pages")
+                                : QT_TRANSLATE_NOOP("velmo::ui::EditorDocument", "Move page"));
+    store_.moveSelected(1);
+    return true;
 }
 
 void EditorDocument::select(const std::optional<std::string>& id) {
     store_.select(id);
+}
+
+void EditorDocument::selectPages(const std::optional<std::string>& current,
+                                 std::vector<std::string> ids) {
+    store_.selectPages(current, std::move(ids));
+}
+
+void EditorDocument::selectAll() {
+    std::vector<std::string> ids;
+    ids.reserve(store_.pages().size());
+    for (const Page& p : store_.pages())
+        if (auto id = p.id()) ids.push_back(std::move(*id));
+    if (ids.empty()) return;
+    std::optional<std::string> current = store_.selId();
+    if (!store_.selected()) current = ids.front();
+    store_.selectPages(current, std::move(ids));
 }
 
 bool EditorDocument::previousPage() {
@@ -252,42 +329,158 @@ bool EditorDocument::nextPage() {
     return true;
 }
 
-// --- the selected page's look ---
+bool EditorDocument::renamePage(const std::string& id, const std::string& name) {
+    const auto& pages = store_.pages();
+    const auto it =
+        std::find_if(pages.begin(), pages.end(), [&](const Page& p) { return p.id() == id; });
+    if (it == pages.end()) return false;
+    std::string next = trimWhiteSpace(name);
+    if (next.empty()) {
+        const Template* t = findTemplate(it->templateId());
+        next = t ? t->label : it->templateId();
+    }
+    if (it->name() == next && it->has("name")) return false;
+    ProjectStore::Step step(store_, QT_TRANSLATE_NOOP("velmo::ui::EditorDocument", "Rename page"));
+    store_.updatePage(withMember(*it, "name", next));
+    return true;
+}
 
-bool EditorDocument::updateSelected(const Page& next, const std::string& label,
-                                    const std::string& mergeKey) {
+bool EditorDocument::copy() {
+    std::vector<Page> pages;
+    for (const int r : store_.selectedRows())
+        pages.push_back(store_.pages()[static_cast<std::size_t>(r)]);
+    if (pages.empty()) return false;
+    const QByteArray text = QByteArray::fromStdString(pagesToClipboardText(pages));
+    auto* data = new QMimeData;
+    data->setData(kPagesMimeType, text);
+    data->setText(QString::fromUtf8(text));
+    QGuiApplication::clipboard()->setMimeData(data);
+    return true;
+}
+
+bool EditorDocument::cut() {
+    const std::size_t selected = store_.selectedRows().size();
+    if (selected == 0) return false;
+    if (selected >= store_.pages().size()) {
+        notifyFailure(tr("A project keeps at least one page: copied, not cut"));
+        copy();
+        return false;
+    }
+    copy();
+    {
+        ProjectStore::Step step(
+            store_, selected == 1 ? QT_TRANSLATE_NOOP("velmo::ui::EditorDocument", "Cut page")
+                                  : QT_TRANSLATE_NOOP("velmo::ui::EditorDocument", "Cut pages"));
+        store_.deleteSelected();
+    }
+    notifySuccess(selected == 1 ? tr("Page cut")
+                                : tr("%1 pages cut").arg(static_cast<qulonglong>(selected)));
+    return true;
+}
+
+bool EditorDocument::paste() {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    QByteArray text;
+    if (data && data->hasFormat(kPagesMimeType))
+        text = data->data(kPagesMimeType);
+    else if (data && data->hasText())
+        text = data->text().toUtf8();
+    PagesReadResult read = pagesFromClipboardText(text.toStdString(), store_.pages());
+    if (read.pages.empty()) {
+        notifyFailure(tr("Nothing pasted: the clipboard holds no pages"));
+        return false;
+    }
+    const std::size_t count = read.pages.size();
+    const int at =
+        store_.selected() ? store_.selIdx() + 1 : static_cast<int>(store_.pages().size());
+    bool added = false;
+    {
+        ProjectStore::Step step(
+            store_, count == 1 ? QT_TRANSLATE_NOOP("velmo::ui::EditorDocument", "Paste page")
+                               : QT_TRANSLATE_NOOP("velmo::ui::EditorDocument", "Paste pages"));
+        added = store_.insertPages(std::move(read.pages), at);
+    }
+    if (!added) {
+        notifyFailure(qs(fullProjectMessage()));
+        return false;
+    }
+    notifySuccess(count == 1 ? tr("Page pasted")
+                             : tr("%1 pages pasted").arg(static_cast<qulonglong>(count)));
+    return true;
+}
+
+// --- the selected pages' look ---
+
+bool EditorDocument::updateSelection(const std::function<std::optional<Page>(const Page&)>& rule,
+                                     const std::string& label, const std::string& mergeKey) {
     if (gestureDropped(mergeKey) || !store_.selected()) return false;
+    std::vector<Page> changed;
+    for (const int r : store_.selectedRows())
+        if (auto next = rule(store_.pages()[static_cast<std::size_t>(r)]))
+            changed.push_back(std::move(*next));
+    if (changed.empty()) return false;
     ProjectStore::Step step(store_, label, mergeKey);
-    store_.updatePage(next);
+    store_.updatePages(changed);
     return true;
 }
 
 bool EditorDocument::pickTemplate(const std::string& templateId) {
-    const Page* page = store_.selected();
-    if (!page) return false;
-    const auto next = withTemplate(*page, templateId);
-    return next &&
-           updateSelected(*next, QT_TRANSLATE_NOOP("velmo::ui::EditorDocument", "Change template"),
-                          {});
+    if (!findTemplate(templateId)) return false;
+    return updateSelection([&](const Page& p) { return withTemplate(p, templateId); },
+                           QT_TRANSLATE_NOOP("velmo::ui::EditorDocument", "Change template"), {});
 }
 
 bool EditorDocument::setParam(const std::string& key, const Json& value, const std::string& label) {
-    const Page* page = store_.selected();
-    return page && updateSelected(withParam(*page, key, value), "Change " + label, paramKey(key));
+    const Page* current = store_.selected();
+    if (!current) return false;
+    // A parameter belongs to a template: it reaches the selected pages of the current one's.
+    const std::string templateId = current->templateId();
+    return updateSelection(
+        [&](const Page& p) -> std::optional<Page> {
+            if (p.templateId() != templateId) return std::nullopt;
+            return withParam(p, key, value);
+        },
+        "Change " + label, paramKey(key));
 }
 
 bool EditorDocument::setMember(const char* member, Json value, const char* label) {
-    const Page* page = store_.selected();
-    return page &&
-           updateSelected(withMember(*page, member, std::move(value)), label, memberKey(member));
+    return updateSelection([&](const Page& p) { return withMember(p, member, value); }, label,
+                           memberKey(member));
 }
 
 bool EditorDocument::setInk(const std::string& colour) {
-    return setMember("color", colour, QT_TRANSLATE_NOOP("velmo::ui::EditorDocument", "Change ink"));
+    const auto c = normalColour(colour);
+    if (!c || !setMember("color", *c, QT_TRANSLATE_NOOP("velmo::ui::EditorDocument", "Change ink")))
+        return false;
+    rememberColour(*c);
+    return true;
 }
 
 bool EditorDocument::setPaper(const std::string& colour) {
-    return setMember("bg", colour, QT_TRANSLATE_NOOP("velmo::ui::EditorDocument", "Change paper"));
+    const auto c = normalColour(colour);
+    if (!c || !setMember("bg", *c, QT_TRANSLATE_NOOP("velmo::ui::EditorDocument", "Change paper")))
+        return false;
+    rememberColour(*c);
+    return true;
+}
+
+void EditorDocument::rememberColour(const std::string& colour) {
+    const auto preset = [&](const auto& palette) {
+        return std::find(palette.begin(), palette.end(), colour) != palette.end();
+    };
+    if (preset(inkPalette) || preset(paperPalette)) return;
+    if (!recentColours_.empty() && recentColours_.front() == colour) return;
+    recentColours_ = withRecentFile(std::move(recentColours_), colour, kRecentColours);
+    Q_EMIT recentColoursChanged();
+    if (!services_.openStorage) return;
+    ++readsAndBuilds_;
+    runInBackground(
+        *pool_, *mailbox_,
+        [open = services_.openStorage, colours = recentColours_] {
+            KvStore storage = open();
+            return writeRecentColours(storage, colours);
+        },
+        [this](bool) { --readsAndBuilds_; });
 }
 
 bool EditorDocument::setWeight(double weight) {
@@ -317,16 +510,12 @@ bool EditorDocument::moveHandle(const std::string& key, double x, double y) {
 // --- saved styles ---
 
 bool EditorDocument::applyStyle(const UserTemplate& style) {
-    const Page* page = store_.selected();
-    if (!page) return false;
+    if (!store_.selected()) return false;
     const QString name = displayText(qs(style.name()), kShortText);
-    {
-        ProjectStore::Step step(store_, style.name().empty()
-                                            ? std::string(QT_TRANSLATE_NOOP(
-                                                  "velmo::ui::EditorDocument", "Apply template"))
-                                            : "Apply " + name.toStdString());
-        store_.updatePage(withStyle(*page, style));
-    }
+    const bool applied = updateSelection(
+        [&](const Page& p) { return withStyle(p, style); },
+        style.name().empty() ? std::string("Apply template") : "Apply " + name.toStdString(), {});
+    if (!applied) return false;
     notifySuccess(tr("Applied: %1").arg(name));
     return true;
 }

@@ -66,6 +66,8 @@ class EditorDocument : public QObject {
     bool isModified() const { return modified_; }
     // The files opened or saved lately, newest first.
     const std::vector<std::string>& recentFiles() const { return recent_; }
+    // The own colours (none of the presets) given to ink or paper lately, newest first.
+    const std::vector<std::string>& recentColours() const { return recentColours_; }
 
     // A continuous input: every change a command of the same merge key makes from now until
     // the gesture goes is one undo step. The gesture ends, and commands of its key are then
@@ -93,18 +95,38 @@ class EditorDocument : public QObject {
     static std::string memberKey(const std::string& member) { return "page:" + member; }
     static std::string handleKey(const std::string& handle) { return "handle:" + handle; }
 
-    // Pages.
+    // The most pages "Add pages…" adds at once.
+    static constexpr int kMaxAddedPages = 500;
+
+    // Pages. Duplicate, Delete, the moves, Cut and Copy act on every selected page.
     bool addPage();
+    // `count` pages like the current one (its template, parameters and look) after it.
+    bool addPages(int count);
     bool duplicatePage();
     bool deletePage();
+    // A drag from the card at `from` onto the card at `to`: the selection goes with it when
+    // the dragged card is selected.
     bool movePage(int from, int to);
     bool moveUp();
     bool moveDown();
     void select(const std::optional<std::string>& id);
+    // Selects these pages with `current` the one shown and edited first.
+    void selectPages(const std::optional<std::string>& current, std::vector<std::string> ids);
+    void selectAll();
     bool previousPage();
     bool nextPage();
+    // Renames a page; an empty name gives back its template's label.
+    bool renamePage(const std::string& id, const std::string& name);
 
-    // The selected page's look. `label` names the parameter in the undo step.
+    // The selected pages through the system clipboard, as page JSON. Paste puts pages after
+    // the current page, with fresh ids; text that holds no pages changes nothing.
+    bool copy();
+    bool cut();
+    bool paste();
+    // The clipboard's type of its own for pages.
+    static const char* const kPagesMimeType;
+
+    // The look of every selected page. `label` names the parameter in the undo step.
     bool pickTemplate(const std::string& templateId);
     bool setParam(const std::string& key, const Json& value, const std::string& label);
     bool setInk(const std::string& colour);
@@ -155,6 +177,7 @@ class EditorDocument : public QObject {
     // The file, its modified state or the recent files changed.
     void fileChanged();
     void recentChanged();
+    void recentColoursChanged();
     // Whether a file is being written changed.
     void writingChanged();
     // Whether the autosave keeps the latest state, and why not.
@@ -165,7 +188,9 @@ class EditorDocument : public QObject {
     void changed(const StoreChange& change);
     void endGesture();
     bool gestureDropped(const std::string& mergeKey) const;
-    bool updateSelected(const Page& next, const std::string& label, const std::string& mergeKey);
+    // Every selected page through `rule` (none: left as it is), in one step.
+    bool updateSelection(const std::function<std::optional<Page>(const Page&)>& rule,
+                         const std::string& label, const std::string& mergeKey);
     bool setMember(const char* member, Json value, const char* label);
     void loadFile(const std::string& path, Project project, const std::string& changed);
     void writeFile(std::string path, std::shared_ptr<const std::string> bytes, QString what,
@@ -191,6 +216,8 @@ class EditorDocument : public QObject {
     ProjectState saved_;
     bool modified_ = false;
     std::vector<std::string> recent_;
+    std::vector<std::string> recentColours_;
+    void rememberColour(const std::string& colour);
     int readsAndBuilds_ = 0;
     std::vector<std::shared_ptr<Write>> writes_;
     int lastWrite_ = 0;

@@ -26,6 +26,7 @@
 #include <QGraphicsBlurEffect>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -588,6 +589,23 @@ QString EditorView::toastMessage() const {
 void EditorView::menuAction(const QString& id) {
     for (const char* known : {"new", "open", "save", "export"})
         if (id == QLatin1String(known)) actions_->action(id)->trigger();
+}
+
+void EditorView::addPages() {
+    if (findChild<QInputDialog*>("add-pages-dialog")) return;
+    auto* ask = new QInputDialog(this);
+    ask->setObjectName("add-pages-dialog");
+    ask->setWindowTitle(tr("Add pages"));
+    ask->setLabelText(tr("Pages to add after this one, like it:"));
+    ask->setInputMode(QInputDialog::IntInput);
+    ask->setIntRange(1, EditorDocument::kMaxAddedPages);
+    ask->setIntValue(1);
+    ask->setOkButtonText(tr("Add"));
+    ask->setAttribute(Qt::WA_DeleteOnClose);
+    // Answered later: the window goes on drawing while the dialog is open.
+    connect(ask, &QInputDialog::intValueSelected, this,
+            [this](int count) { document_.addPages(count); });
+    ask->open();
 }
 
 void EditorView::newProject() {

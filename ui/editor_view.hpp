@@ -55,6 +55,8 @@ class EditorView : public QWidget {
 
     // The commands that are the view's own.
     void newProject();
+    // Asks how many pages to add like the current one, and adds them.
+    void addPages();
     void zoomIn();
     void zoomOut();
     void fitPage();

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -232,7 +233,7 @@ PageList::PageList(EditorDocument& document, ThumbnailCache& thumbnails, QWidget
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollMode(ScrollPerPixel);
     setUniformItemSizes(true);
-    setSelectionMode(SingleSelection);
+    setSelectionMode(ExtendedSelection);
     setEditTriggers(NoEditTriggers);
     setDragEnabled(false);
     setAcceptDrops(false);
@@ -266,7 +267,10 @@ PageList::~PageList() = default;
 
 void PageList::selectPage(int row) {
     // A page without an id cannot be told apart from the others by the store.
-    if (const auto id = model_->page(row).id()) document_.select(*id);
+    if (const auto id = model_->page(row).id()) {
+        anchor_ = id;
+        document_.select(*id);
+    }
 }
 
 void PageList::movePage(int from, int to) {
@@ -277,7 +281,9 @@ void PageList::changed(const StoreChange& change) {
     const bool moved = change.has(ProjectStore::SelectionChanged);
     if (change.has(ProjectStore::PagesChanged)) {
         if (change.structure) {
-            // Indices of a drag, a hover or a border on its way name other pages now.
+            // Indices of a drag, a hover or a border on its way name other pages now, and the
+            // name being typed sits over another card.
+            endNameEdit(false);
             endDrag();
             pressed_ = -1;
             hovered_ = -1;
@@ -309,27 +315,99 @@ void PageList::changed(const StoreChange& change) {
 
 void PageList::followSelection() {
     std::vector<int> rows;
-    if (const int first = store_.selIdx(); first >= 0 && first < model_->rowCount()) {
-        rows.push_back(first);
-        // Pages that share the selected id are all selected.
-        if (model_->shared(first))
-            for (int r = first + 1; r < model_->rowCount(); ++r)
-                if (model_->page(r).id() == store_.selId()) rows.push_back(r);
+    const int n = model_->rowCount();
+    if (store_.selIdx() >= 0) {
+        rows = store_.selectedRows();
+        rows.erase(std::remove_if(rows.begin(), rows.end(), [n](int r) { return r >= n; }),
+                   rows.end());
     }
-    std::vector<int> touched = rows;
+    // Borders ease only where they are seen; the rows out of view take their look at once.
+    const auto [first, last] = rowsInView();
+    std::vector<int> touched;
+    for (const int r : rows)
+        if (r >= first && r <= last) touched.push_back(r);
     for (const QModelIndex& i : selectionModel()->selectedIndexes())
-        touched.push_back(i.row());
+        if (i.row() >= first && i.row() <= last) touched.push_back(i.row());
     following_ = true;
     restyle(touched, [&] {
+        // Runs of selected rows are one range each.
         QItemSelection selection;
-        for (const int r : rows)
-            selection.select(model_->index(r), model_->index(r));
+        for (std::size_t k = 0; k < rows.size();) {
+            std::size_t end = k;
+            while (end + 1 < rows.size() && rows[end + 1] == rows[end] + 1)
+                ++end;
+            selection.select(model_->index(rows[k]), model_->index(rows[end]));
+            k = end + 1;
+        }
         selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
-        if (!rows.empty())
-            selectionModel()->setCurrentIndex(model_->index(rows.front()),
+        if (const int current = store_.selIdx(); current >= 0 && current < n)
+            selectionModel()->setCurrentIndex(model_->index(current),
                                               QItemSelectionModel::NoUpdate);
     });
     following_ = false;
+}
+
+int PageList::anchorRow() const {
+    if (anchor_)
+        for (int r = 0; r < model_->rowCount(); ++r)
+            if (model_->page(r).id() == anchor_) return r;
+    return store_.selIdx();
+}
+
+void PageList::clickRow(int row, Qt::KeyboardModifiers modifiers) {
+    const auto id = model_->page(row).id();
+    // A page without an id cannot be told apart from the others by the store.
+    if (!id) return;
+    const bool ctrl = modifiers & Qt::ControlModifier;
+    const bool shift = modifiers & Qt::ShiftModifier;
+    if (shift) {
+        const int from = anchorRow() < 0 ? row : anchorRow();
+        std::vector<std::string> ids;
+        if (ctrl) ids = store_.selection();
+        for (int r = std::min(from, row); r <= std::max(from, row); ++r)
+            if (auto other = model_->page(r).id()) ids.push_back(std::move(*other));
+        if (!anchor_) anchor_ = model_->page(from).id();
+        document_.selectPages(id, std::move(ids));
+        return;
+    }
+    anchor_ = id;
+    if (!ctrl) {
+        document_.select(*id);
+        return;
+    }
+    std::vector<std::string> ids = store_.selection();
+    if (!store_.isSelected(*id)) {
+        ids.push_back(*id);
+        document_.selectPages(id, std::move(ids));
+        return;
+    }
+    // The last selected page stays: there is always a current one.
+    if (ids.size() <= 1) return;
+    ids.erase(std::remove(ids.begin(), ids.end(), *id), ids.end());
+    std::optional<std::string> current = store_.selId();
+    if (current == id) {
+        // The nearest selected page after it, else before it, becomes current.
+        current.reset();
+        for (int r = row + 1; r < model_->rowCount() && !current; ++r)
+            if (auto other = model_->page(r).id();
+                other && *other != *id && store_.isSelected(*other))
+                current = other;
+        for (int r = row - 1; r >= 0 && !current; --r)
+            if (auto other = model_->page(r).id();
+                other && *other != *id && store_.isSelected(*other))
+                current = other;
+    }
+    document_.selectPages(current, std::move(ids));
+}
+
+void PageList::extendTo(int row) {
+    if (row < 0 || row >= model_->rowCount()) return;
+    const int from = anchorRow() < 0 ? row : anchorRow();
+    if (!anchor_) anchor_ = model_->page(from).id();
+    std::vector<std::string> ids;
+    for (int r = std::min(from, row); r <= std::max(from, row); ++r)
+        if (auto id = model_->page(r).id()) ids.push_back(std::move(*id));
+    document_.selectPages(model_->page(row).id(), std::move(ids));
 }
 
 void PageList::selectionModelChanged(const QItemSelection& selected) {
@@ -640,6 +718,7 @@ void PageList::mousePressEvent(QMouseEvent* event) {
     }
     pressed_ = row;
     pressPos_ = at;
+    pressMods_ = event->modifiers();
     dragging_ = false;
     if (keyboardFocus_) {
         keyboardFocus_ = false;
@@ -648,8 +727,68 @@ void PageList::mousePressEvent(QMouseEvent* event) {
 }
 
 void PageList::mouseDoubleClickEvent(QMouseEvent* event) {
-    // A second click is a click: no editing here.
+    const QPoint at = event->position().toPoint();
+    const int row = rowAt(at);
+    // A double click on a card's name renames the page; anywhere else it is a click.
+    if (event->button() == Qt::LeftButton && row >= 0 &&
+        PageCard::parts(rowRect(row),
+                        model_->data(model_->index(row), PageListModel::NumberRole).toString())
+            .name.adjusted(0, -4, 0, 4)
+            .contains(at + QPoint(0, verticalOffset()))) {
+        pressed_ = -1;
+        editName(row);
+        return;
+    }
     mousePressEvent(event);
+}
+
+void PageList::editName(int row) {
+    if (row < 0 || row >= model_->rowCount() || !model_->page(row).id()) return;
+    endNameEdit(false);
+    scrollTo(model_->index(row));
+    const QRect r = rowRect(row).translated(0, -verticalOffset());
+    const CardParts parts =
+        PageCard::parts(r, model_->data(model_->index(row), PageListModel::NumberRole).toString());
+    editedId_ = model_->page(row).id();
+    nameEditor_ = new QLineEdit(viewport());
+    setClasses(nameEditor_, "page-name-input");
+    nameEditor_->setAccessibleName(tr("Page name"));
+    nameEditor_->setText(QString::fromStdString(model_->page(row).name()));
+    nameEditor_->selectAll();
+    nameEditor_->setFont(makeFont({Face::Ui, 12, 500}));
+    nameEditor_->setGeometry(parts.name.adjusted(-3, -4, 3, 4));
+    nameEditor_->installEventFilter(this);
+    nameEditor_->show();
+    nameEditor_->setFocus(Qt::OtherFocusReason);
+}
+
+void PageList::endNameEdit(bool keep) {
+    if (!nameEditor_) return;
+    QLineEdit* editor = std::exchange(nameEditor_, nullptr);
+    const auto id = std::exchange(editedId_, std::nullopt);
+    const QString text = editor->text();
+    editor->removeEventFilter(this);
+    const bool hadFocus = editor->hasFocus();
+    editor->hide();
+    editor->deleteLater();
+    if (hadFocus) setFocus(Qt::OtherFocusReason);
+    if (keep && id) document_.renamePage(*id, text.toStdString());
+}
+
+bool PageList::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == nameEditor_) {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
+                endNameEdit(key != Qt::Key_Escape);
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusOut) {
+            // Leaving the field keeps what was typed, as a click elsewhere does.
+            QTimer::singleShot(0, this, [this] { endNameEdit(true); });
+        }
+    }
+    return QListView::eventFilter(watched, event);
 }
 
 void PageList::mouseMoveEvent(QMouseEvent* event) {
@@ -680,7 +819,7 @@ void PageList::mouseReleaseEvent(QMouseEvent* event) {
     if (dragging_)
         dropAt(at);
     else if (rowAt(at) == row)
-        selectPage(row);
+        clickRow(row, pressMods_);
 }
 
 void PageList::dragMoved(QPoint pos) {
@@ -732,12 +871,28 @@ void PageList::endDrag() {
 void PageList::keyPressEvent(QKeyEvent* event) {
     const bool plain =
         event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;
+    const int current = currentIndex().isValid() ? currentIndex().row() : -1;
     switch (event->key()) {
         case Qt::Key_Space:
+            if (event->modifiers() == Qt::ControlModifier && current >= 0) {
+                clickRow(current, Qt::ControlModifier);
+                return;
+            }
+            [[fallthrough]];
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            if (!plain || !currentIndex().isValid()) break;
-            selectPage(currentIndex().row());
+            if (!plain || current < 0) break;
+            selectPage(current);
+            return;
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            if (event->modifiers() != Qt::ShiftModifier) break;
+            extendTo(std::clamp(store_.selIdx() + (event->key() == Qt::Key_Up ? -1 : 1), 0,
+                                model_->rowCount() - 1));
+            return;
+        case Qt::Key_F2:
+            if (!plain || store_.selIdx() < 0) break;
+            editName(store_.selIdx());
             return;
         case Qt::Key_Escape:
             if (!dragging_) break;

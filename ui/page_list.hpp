@@ -9,8 +9,11 @@
 #include <QAbstractListModel>
 #include <QElapsedTimer>
 #include <QListView>
+
+class QLineEdit;
 #include <QTimer>
 
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -61,6 +64,10 @@ class PageList : public QListView {
 
     PageListModel* pageModel() const { return model_; }
 
+    // Renaming a card's page in place: the field over its name, or none.
+    void editName(int row);
+    QLineEdit* nameEditor() const { return nameEditor_; }
+
     // Where the row stands in the viewport, its selection ring included.
     QRect visualRect(const QModelIndex& index) const override;
     QModelIndex indexAt(const QPoint& point) const override;
@@ -92,6 +99,7 @@ class PageList : public QListView {
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     bool focusNextPrevChild(bool next) override;
@@ -103,6 +111,12 @@ class PageList : public QListView {
     // goes through them.
     void selectPage(int row);
     void movePage(int from, int to);
+    // A click with its keys: alone, Ctrl toggles, Shift selects from the anchor.
+    void clickRow(int row, Qt::KeyboardModifiers modifiers);
+    // Shift and an arrow: the range from the anchor to the next card that way.
+    void extendTo(int row);
+    int anchorRow() const;
+    void endNameEdit(bool keep);
 
     void changed(const StoreChange& change);
     // Marks the rows of the selected page in the selection model, and makes the first of
@@ -153,7 +167,12 @@ class PageList : public QListView {
     QTimer easeTimer_;
     mutable std::unordered_map<int, qint64> shown_;  // picture painted last, by row in view
 
+    std::optional<std::string> anchor_;  // where a range selection starts
+    QLineEdit* nameEditor_ = nullptr;
+    std::optional<std::string> editedId_;
+
     int pressed_ = -1;  // the row the button went down on
+    Qt::KeyboardModifiers pressMods_;
     QPoint pressPos_;
     bool dragging_ = false;
     int dragFrom_ = -1;

@@ -2,6 +2,7 @@
 
 #include "engine/palettes.hpp"
 #include "engine/text.hpp"
+#include "project/page_rules.hpp"
 #include "render/resolve.hpp"
 #include "ui/button.hpp"
 #include "ui/engine_texts.hpp"
@@ -84,10 +85,22 @@ PageSettingsPanel::PageSettingsPanel(EditorDocument& document, QWidget* parent)
         tr("Ink color"), colours(inkPalette), [this](const std::string& c) { document_.setInk(c); },
         inkAndPaper);
     addOverhanging(inkAndPaper->body(), ink_, kSwatchOverhang);
+    ownInk_ = new OwnColourRow(
+        tr("Ink color"), [this](const std::string& c) { document_.setInk(c); }, inkAndPaper);
+    inkAndPaper->body()->addWidget(ownInk_);
     paper_ = new SwatchRow(
         tr("Paper color"), colours(paperPalette),
         [this](const std::string& c) { document_.setPaper(c); }, inkAndPaper);
     addOverhanging(inkAndPaper->body(), paper_, kSwatchOverhang);
+    ownPaper_ = new OwnColourRow(
+        tr("Paper color"), [this](const std::string& c) { document_.setPaper(c); }, inkAndPaper);
+    inkAndPaper->body()->addWidget(ownPaper_);
+    const auto showRecent = [this] {
+        ownInk_->setRecent(document_.recentColours());
+        ownPaper_->setRecent(document_.recentColours());
+    };
+    connect(&document_, &EditorDocument::recentColoursChanged, this, showRecent);
+    showRecent();
     weight_ = new SliderControl(
         tr("Line weight"), SliderGrid(0.05, 0.6, 0.05), "mm",
         [this](double w) { document_.setWeight(w); }, inkAndPaper);
@@ -159,24 +172,49 @@ PageSettingsPanel::~PageSettingsPanel() = default;
 
 void PageSettingsPanel::follow() {
     const Page* page = store_.selected();
-    if (!page || (shown_ && page->sameValue(*shown_))) return;
+    if (!page) return;
+    // The others selected with the current page; what differs among them shows as mixed.
+    std::vector<const Page*> others;
+    for (const int r : store_.selectedRows()) {
+        const Page& p = store_.pages()[static_cast<std::size_t>(r)];
+        if (&p != page) others.push_back(&p);
+    }
+    if (others.empty() && shownAlone_ && shown_ && page->sameValue(*shown_)) return;
+    const SelectionDifferences mixed = selectionDifferences(*page, others);
     const bool drawingChanged = !shown_ || page->templateId() != shown_->templateId() ||
                                 page->params() != shown_->params() ||
                                 page->format() != shown_->format() ||
                                 page->landscape() != shown_->landscape();
     if (!shown_ || page->templateId() != shown_->templateId()) showTemplate(page->templateId());
     shown_ = *page;
+    shownAlone_ = others.empty();
     if (drawingChanged)
         weight_->setDisabledReason(drawsWithLineWeight(*page)
                                        ? QString()
                                        : tr("Nothing on this page is drawn with the line weight."));
-    if (params_) params_->setParams(page->params());
+    const Template* t = findTemplate(page->templateId());
+    templateSection_->setBadge(mixed.templateId ? tr("Mixed")
+                                                : engineText(t ? t->label : page->templateId()));
+    picker_->setValue(mixed.templateId ? std::string() : page->templateId());
+    if (params_) params_->setParams(page->params(), mixed.params);
     // What the page is drawn with: a member it lacks shows its fall-back.
-    ink_->setValue(page->ink());
-    paper_->setValue(page->paper());
+    ink_->setMixed(mixed.ink);
+    if (!mixed.ink) ink_->setValue(page->ink());
+    paper_->setMixed(mixed.paper);
+    if (!mixed.paper) paper_->setValue(page->paper());
+    if (mixed.ink)
+        ownInk_->setMixed();
+    else
+        ownInk_->setValue(page->ink());
+    if (mixed.paper)
+        ownPaper_->setMixed();
+    else
+        ownPaper_->setValue(page->paper());
     weight_->setValue(page->lineWeight());
-    size_->setValue(page->format());
-    orientation_->setValue(page->landscape() ? "landscape" : "portrait");
+    if (mixed.weight) weight_->setMixed();
+    size_->setValue(mixed.size ? std::string() : page->format());
+    orientation_->setValue(mixed.orientation ? std::string()
+                                             : (page->landscape() ? "landscape" : "portrait"));
 }
 
 void PageSettingsPanel::showTemplate(const std::string& templateId) {

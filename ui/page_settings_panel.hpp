@@ -18,6 +18,7 @@ class Section;
 class SegmentedControl;
 class SliderControl;
 class SwatchRow;
+class OwnColourRow;
 class TemplatePicker;
 
 class PageSettingsPanel : public QWidget {
@@ -45,6 +46,7 @@ class PageSettingsPanel : public QWidget {
     Subscription subscription_;
 
     std::optional<Page> shown_;  // the page the controls show
+    bool shownAlone_ = true;     // and no other page was selected with it
     QVBoxLayout* column_ = nullptr;
     Section* templateSection_ = nullptr;
     TemplatePicker* picker_ = nullptr;
@@ -52,6 +54,8 @@ class PageSettingsPanel : public QWidget {
     ParamPanel* params_ = nullptr;
     SwatchRow* ink_ = nullptr;
     SwatchRow* paper_ = nullptr;
+    OwnColourRow* ownInk_ = nullptr;
+    OwnColourRow* ownPaper_ = nullptr;
     SliderControl* weight_ = nullptr;
     SegmentedControl* size_ = nullptr;
     SegmentedControl* orientation_ = nullptr;

@@ -11,6 +11,8 @@
 
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace velmo::ui {
 
 ParamPanel::ParamPanel(const Template& tmpl, OnChange onchange, StartGesture startGesture,
@@ -27,7 +29,7 @@ ParamPanel::ParamPanel(const Template& tmpl, OnChange onchange, StartGesture sta
         const auto report = [this, &s](Json value) {
             if (onchange_) onchange_(s, value);
         };
-        Row row{&s, nullptr, {}};
+        Row row{&s, nullptr, {}, {}};
         switch (s.kind) {
             case ControlKind::Toggle: {
                 auto* c = new ToggleControl(label, report, this);
@@ -43,6 +45,7 @@ ParamPanel::ParamPanel(const Template& tmpl, OnChange onchange, StartGesture sta
                 auto* c = new SegmentedControl(label, std::move(options), report, this);
                 row.control = c;
                 row.show = [c, key](const Json& p) { c->setValue(text(p, key)); };
+                row.showMixed = [c] { c->setValue({}); };
                 column->addWidget(c);
                 break;
             }
@@ -50,7 +53,11 @@ ParamPanel::ParamPanel(const Template& tmpl, OnChange onchange, StartGesture sta
                 auto* c =
                     new SwatchRow(label, {inkPalette.begin(), inkPalette.end()}, report, this);
                 row.control = c;
-                row.show = [c, key](const Json& p) { c->setValue(text(p, key)); };
+                row.show = [c, key](const Json& p) {
+                    c->setMixed(false);
+                    c->setValue(text(p, key));
+                };
+                row.showMixed = [c] { c->setMixed(true); };
                 addOverhanging(column, c, kSwatchOverhang);
                 break;
             }
@@ -60,6 +67,7 @@ ParamPanel::ParamPanel(const Template& tmpl, OnChange onchange, StartGesture sta
                 if (startGesture) c->setGesture([startGesture, &s] { return startGesture(s); });
                 row.control = c;
                 row.show = [c, key](const Json& p) { c->setValue(num(p, key)); };
+                row.showMixed = [c] { c->setMixed(); };
                 column->addWidget(c);
                 break;
             }
@@ -68,12 +76,15 @@ ParamPanel::ParamPanel(const Template& tmpl, OnChange onchange, StartGesture sta
     }
 }
 
-void ParamPanel::setParams(const Json& stored) {
+void ParamPanel::setParams(const Json& stored, const std::vector<std::string>& mixed) {
     const Json resolved = resolveParams(template_, stored);
     for (const Row& row : rows_) {
         const bool shown = row.schema->showIf.empty() || on(resolved, row.schema->showIf);
         row.control->setVisible(shown);
-        if (shown) row.show(resolved);
+        if (!shown) continue;
+        row.show(resolved);
+        if (row.showMixed && std::find(mixed.begin(), mixed.end(), row.schema->key) != mixed.end())
+            row.showMixed();
     }
 }
 

@@ -28,13 +28,15 @@ class ParamPanel : public QWidget {
     // Shows the page's stored parameters: each control the value the page is drawn with
     // (the template's default for a key the map lacks or holds unusably), and only the
     // controls whose condition holds.
-    void setParams(const Json& stored);
+    // `mixed` names the parameters in which the selected pages differ: those controls say so.
+    void setParams(const Json& stored, const std::vector<std::string>& mixed = {});
 
   private:
     struct Row {
         const ParamSchema* schema;
         QWidget* control;
         std::function<void(const Json& resolved)> show;
+        std::function<void()> showMixed;
     };
     const Template& template_;
     OnChange onchange_;

@@ -10,9 +10,11 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -279,8 +281,22 @@ SliderControl::SliderControl(const QString& label, const SliderGrid& grid, const
     : QWidget(parent), unit_(unit), onchange_(std::move(onchange)) {
     QHBoxLayout* header = nullptr;
     QVBoxLayout* column = controlColumn(this, label, header);
-    readout_ = themedLabel({}, {Face::Mono, 11}, Token::Ink, header->parentWidget(), "val");
+    readout_ = new QLineEdit(header->parentWidget());
+    setClasses(readout_, "val");
+    readout_->setFont(makeFont({Face::Mono, 11}));
     readout_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    readout_->setAccessibleName(tr("%1, typed").arg(label));
+    readout_->setToolTip(tr("Type a value and press Enter"));
+    // As narrow as what it shows, with room for a few more figures.
+    readout_->setFixedWidth(QFontMetrics(readout_->font()).horizontalAdvance("0000.00 mm") + 12);
+    readout_->setStyleSheet(
+        QStringLiteral("QLineEdit { border: 1px solid transparent; "
+                       "background: transparent; padding: 0 2px; }"
+                       "QLineEdit:hover { border-color: %1; }"
+                       "QLineEdit:focus { border-color: %2; background: %3; }")
+            .arg(color(Token::Line).name(), color(Token::Ink3).name(), color(Token::Panel).name()));
+    readout_->installEventFilter(this);
+    connect(readout_, &QLineEdit::returnPressed, this, &SliderControl::applyTyped);
     header->addWidget(readout_);
     input_ = new RangeInput(grid, this);
     input_->setAccessibleName(label);
@@ -335,13 +351,69 @@ void SliderControl::setValue(double value) {
     showing_ = true;
     input_->setValue(input_->grid().nearest(value));
     showing_ = false;
-    const QString text = sliderReadout(value, unit_);
-    if (readout_->text() != text) readout_->setText(text);
+    shownText_ = sliderReadout(value, unit_);
+    readout_->setPlaceholderText({});
+    // What is being typed stays until it is applied or given up.
+    if (!readout_->hasFocus() && readout_->text() != shownText_) readout_->setText(shownText_);
+    input_->setReadout(shownText_);
+}
+
+void SliderControl::setMixed() {
+    const QString text = tr("Mixed");
+    shownText_.clear();
+    readout_->setPlaceholderText(text);
+    if (!readout_->hasFocus()) readout_->clear();
     input_->setReadout(text);
 }
 
 QString SliderControl::readout() const {
-    return readout_->text();
+    return readout_->text().isEmpty() ? readout_->placeholderText() : readout_->text();
+}
+
+void SliderControl::restoreReadout() {
+    readout_->setText(shownText_);
+}
+
+void SliderControl::applyTyped() {
+    const auto value = typedSliderValue(readout_->text(), input_->grid(), unit_);
+    if (!value) {
+        restoreReadout();
+        readout_->selectAll();
+        return;
+    }
+    if (onchange_) onchange_(*value);
+    // The page's value, as the store took it.
+    restoreReadout();
+    readout_->selectAll();
+}
+
+bool SliderControl::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == readout_) {
+        if (event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            restoreReadout();
+            readout_->selectAll();
+            return true;
+        }
+        if (event->type() == QEvent::FocusOut) restoreReadout();
+        if (event->type() == QEvent::FocusIn)
+            QTimer::singleShot(0, readout_, [field = readout_] { field->selectAll(); });
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+std::optional<double> typedSliderValue(const QString& text, const SliderGrid& grid,
+                                       const std::string& unit) {
+    QString t = text.trimmed();
+    // The unit may be typed or left out; a comma is a decimal point too.
+    const QString u = QString::fromStdString(unit);
+    if (!u.isEmpty() && t.endsWith(u)) t.chop(u.size());
+    t = t.trimmed().replace(',', '.');
+    bool ok = false;
+    double v = QLocale::c().toDouble(t, &ok);
+    if (!ok || !std::isfinite(v)) return std::nullopt;
+    if (unit == "%") v /= 100;
+    return grid.valueAt(grid.nearest(std::clamp(v, grid.min(), grid.max())));
 }
 
 }  // namespace velmo::ui

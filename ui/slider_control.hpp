@@ -12,6 +12,7 @@
 #include <string>
 
 class QLabel;
+class QLineEdit;
 
 namespace velmo::ui {
 
@@ -37,6 +38,12 @@ class SliderGrid {
     int last_ = 0;
     int decimals_ = 0;
 };
+
+// A value typed into a read-out, in the slider's unit ("35" or "35%" for "%", "0.25 mm"),
+// kept within the grid's range and put on its nearest step; nothing for text that is no
+// number.
+std::optional<double> typedSliderValue(const QString& text, const SliderGrid& grid,
+                                       const std::string& unit);
 
 // How a value reads: "35%" for a fraction with the unit "%", otherwise the shortest
 // decimal and the unit after a space ("0.5 mm", "5 °", "5"). Empty for no number.
@@ -108,13 +115,21 @@ class SliderControl : public QWidget {
     // Shows the value: the read-out as it is, the thumb at the nearest position. Reports
     // nothing.
     void setValue(double value);
+    // Shows that the selected pages differ here: the read-out says so until a value is set.
+    void setMixed();
     QString readout() const;
     RangeInput* input() const { return input_; }
+    // The read-out, which also takes a typed value: Enter applies it, Escape or leaving the
+    // field shows the page's value again.
+    QLineEdit* field() const { return readout_; }
 
     // Disables the control, saying why under it, in its tooltip and to assistive
     // technology; an empty reason enables it again.
     void setDisabledReason(const QString& reason);
     QString disabledReason() const { return reason_; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     std::string unit_;
@@ -122,7 +137,10 @@ class SliderControl : public QWidget {
     StartGesture startGesture_;
     std::optional<EditorDocument::Gesture> gesture_;
     double shown_ = 0;  // the value last shown from the page
-    QLabel* readout_ = nullptr;
+    void applyTyped();
+    void restoreReadout();
+    QLineEdit* readout_ = nullptr;
+    QString shownText_;  // what the read-out shows of the page
     RangeInput* input_ = nullptr;
     QLabel* note_ = nullptr;  // the reason, while disabled
     QString reason_;

@@ -1,11 +1,17 @@
 #include "ui/swatch_row.hpp"
 
+#include "engine/palettes.hpp"
 #include "ui/accessibility.hpp"
 #include "ui/section.hpp"
 #include "ui/theme.hpp"
 
+#include <QColorDialog>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
+#include <QToolButton>
 #include <QVariantAnimation>
 
 #include <algorithm>
@@ -50,17 +56,43 @@ QString colourName(const std::string& colour) {
     };
     for (const auto& [code, name] : names)
         if (colour == code) return Swatch::tr(name);
-    return QString::fromStdString(colour);
+    // Any other colour by the nearest of the engine's colour words.
+    [[maybe_unused]] static const char* const words[] = {
+        QT_TRANSLATE_NOOP("velmo::ui::Swatch", "Black"),
+        QT_TRANSLATE_NOOP("velmo::ui::Swatch", "Dark grey"),
+        QT_TRANSLATE_NOOP("velmo::ui::Swatch", "Grey"),
+        QT_TRANSLATE_NOOP("velmo::ui::Swatch", "Light grey"),
+        QT_TRANSLATE_NOOP("velmo::ui::Swatch", "White"),
+        QT_TRANSLATE_NOOP("velmo::ui::Swatch", "Cream"),
+        QT_TRANSLATE_NOOP("velmo::ui::Swatch", "Red"),
+        QT_TRANSLATE_NOOP("velmo::ui::Swatch", "Soft red"),
+        QT_TRANSLATE_NOOP("velmo::ui::Swatch", "Brick red"),
+        QT_TRANSLATE_NOOP("velmo::ui::Swatch", "Orange"),
+        QT_TRANSLATE_NOOP("velmo::ui::Swatch", "Yellow"),
+        QT_TRANSLATE_NOOP("velmo::ui::Swatch", "Brown"),
+        QT_TRANSLATE_NOOP("velmo::ui::Swatch", "Green"),
+        QT_TRANSLATE_NOOP("velmo::ui::Swatch", "Sage green"),
+        QT_TRANSLATE_NOOP("velmo::ui::Swatch", "Dark green"),
+        QT_TRANSLATE_NOOP("velmo::ui::Swatch", "Teal"),
+        QT_TRANSLATE_NOOP("velmo::ui::Swatch", "Light blue"),
+        QT_TRANSLATE_NOOP("velmo::ui::Swatch", "Blue"),
+        QT_TRANSLATE_NOOP("velmo::ui::Swatch", "Navy"),
+        QT_TRANSLATE_NOOP("velmo::ui::Swatch", "Purple"),
+        QT_TRANSLATE_NOOP("velmo::ui::Swatch", "Pink"),
+    };
+    const std::string word = velmo::colourName(colour);
+    return word.empty() ? QString() : Swatch::tr(word.c_str());
 }
 
 Swatch::Swatch(const std::string& colour, QWidget* parent)
     : ChoiceButton(Role::Option, parent), colour_(colour) {
     const QString hex = QString::fromStdString(colour);
-    const QString name = colourName(colour);
+    const QString word = colourName(colour);
+    // Said as a colour a person knows, with its exact code.
+    const QString name = word.isEmpty() ? hex : word + ", " + hex;
     setClasses(this, "swatch");
     setText(hex);
-    // Named as a person would say it; the code for those who want it.
-    setToolTip(name == hex ? hex : QStringLiteral("%1 (%2)").arg(name, hex));
+    setToolTip(name);
     setAccessibleName(name);
     setAccessibleDescription(hex);
     hover_ = new QVariantAnimation(this);
@@ -135,6 +167,9 @@ SwatchRow::SwatchRow(const QString& label, const std::vector<std::string>& colou
     row->setContentsMargins(0, 2, 0, 2);
     row->setSpacing(8);
     row->addWidget(themedLabel(label, {Face::Ui, 12}, Token::Ink2, this, "control-label"), 1);
+    mixed_ = themedLabel(tr("Mixed"), {Face::Mono, 10}, Token::Ink3, this, "mixed");
+    mixed_->hide();
+    row->addWidget(mixed_);
     auto* group = new Swatches(this);
     group->setAccessibleName(label);
     for (const std::string& colour : colours) {
@@ -151,6 +186,109 @@ SwatchRow::SwatchRow(const QString& label, const std::vector<std::string>& colou
 void SwatchRow::setValue(const std::string& value) {
     for (Swatch* s : swatches_)
         s->setOn(s->colour() == value);
+}
+
+void SwatchRow::setMixed(bool mixed) {
+    if (mixed) setValue({});
+    mixed_->setVisible(mixed);
+}
+
+bool SwatchRow::mixed() const {
+    return !mixed_->isHidden();
+}
+
+OwnColourRow::OwnColourRow(const QString& label, std::function<void(const std::string&)> onchange,
+                           QWidget* parent)
+    : QWidget(parent), label_(label), onchange_(std::move(onchange)) {
+    setClasses(this, "own-colours");
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 2);
+    row->setSpacing(6);
+    recent_ = new Swatches(this);
+    recent_->setAccessibleName(tr("%1, recent").arg(label));
+    row->addWidget(recent_, 0, Qt::AlignVCenter);
+    row->addStretch(1);
+    hex_ = new QLineEdit(this);
+    setClasses(hex_, "hex-input");
+    hex_->setFont(makeFont({Face::Mono, 11}));
+    hex_->setFixedWidth(QFontMetrics(hex_->font()).horizontalAdvance("#DDDDDD") + 20);
+    hex_->setMaxLength(9);
+    hex_->setAccessibleName(tr("%1, hex code").arg(label));
+    hex_->setToolTip(tr("A colour as #RRGGBB; Enter applies it"));
+    hex_->installEventFilter(this);
+    connect(hex_, &QLineEdit::returnPressed, this, [this] {
+        const auto colour = normalColour(hex_->text().toStdString());
+        if (colour && onchange_) onchange_(*colour);
+        hex_->setText(shown_);
+        hex_->selectAll();
+    });
+    row->addWidget(hex_, 0, Qt::AlignVCenter);
+    more_ = new QToolButton(this);
+    setClasses(more_, "colour-dialog");
+    more_->setText(QStringLiteral("\u2026"));
+    more_->setAccessibleName(tr("%1, other colour\u2026").arg(label));
+    more_->setToolTip(tr("Choose any colour"));
+    more_->setFocusPolicy(Qt::StrongFocus);
+    connect(more_, &QToolButton::clicked, this, &OwnColourRow::openDialog);
+    row->addWidget(more_, 0, Qt::AlignVCenter);
+}
+
+void OwnColourRow::openDialog() {
+    if (dialog_) return;
+    dialog_ = new QColorDialog(QColor(shown_.isEmpty() ? QStringLiteral("#7AA5D2") : shown_), this);
+    dialog_->setObjectName("colour-dialog");
+    dialog_->setWindowTitle(label_);
+    dialog_->setAttribute(Qt::WA_DeleteOnClose);
+    // Answered later: the window goes on drawing while it is open.
+    connect(dialog_, &QColorDialog::colorSelected, this, [this](const QColor& c) {
+        if (onchange_) onchange_(c.name(QColor::HexRgb).toUpper().toStdString());
+    });
+    dialog_->open();
+}
+
+void OwnColourRow::setRecent(const std::vector<std::string>& colours) {
+    for (Swatch* s : swatches_)
+        delete s;
+    swatches_.clear();
+    for (const std::string& colour : colours) {
+        auto* s = new Swatch(colour, recent_);
+        swatches_.push_back(s);
+        connect(s, &QAbstractButton::clicked, this, [this, colour] {
+            if (onchange_) onchange_(colour);
+        });
+        s->show();
+    }
+    static_cast<Swatches*>(recent_)->place();
+    setValue(shown_.toStdString());
+}
+
+void OwnColourRow::setValue(const std::string& colour) {
+    shown_ = QString::fromStdString(colour);
+    hex_->setPlaceholderText({});
+    if (!hex_->hasFocus()) hex_->setText(shown_);
+    for (Swatch* s : swatches_)
+        s->setOn(s->colour() == colour);
+}
+
+void OwnColourRow::setMixed() {
+    shown_.clear();
+    hex_->setPlaceholderText(tr("Mixed"));
+    if (!hex_->hasFocus()) hex_->clear();
+    for (Swatch* s : swatches_)
+        s->setOn(false);
+}
+
+bool OwnColourRow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == hex_) {
+        if (event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            hex_->setText(shown_);
+            hex_->selectAll();
+            return true;
+        }
+        if (event->type() == QEvent::FocusOut) hex_->setText(shown_);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace velmo::ui

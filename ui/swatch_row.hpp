@@ -3,12 +3,17 @@
 
 #include "ui/choice_button.hpp"
 
+#include <QColorDialog>
+#include <QPointer>
+#include <QToolButton>
 #include <QWidget>
 
 #include <functional>
 #include <string>
 #include <vector>
 
+class QLabel;
+class QLineEdit;
 class QVariantAnimation;
 
 namespace velmo::ui {
@@ -17,7 +22,8 @@ namespace velmo::ui {
 // addOverhanging by this much ends with its last circle at the row's edge.
 inline constexpr int kSwatchOverhang = 6;
 
-// A colour as a person calls it ("Light blue"); its code for a colour of no palette.
+// A colour as a person calls it ("Light blue"): a palette's own word, else the nearest of a
+// short list; empty for text that is no colour.
 QString colourName(const std::string& colour);
 
 class Swatch : public ChoiceButton {
@@ -51,10 +57,48 @@ class SwatchRow : public QWidget {
 
     // Marks the swatch whose colour is exactly this text; none when none is.
     void setValue(const std::string& value);
+    // The selected pages differ here: no swatch is marked, and the row says so.
+    void setMixed(bool mixed);
+    bool mixed() const;
     const std::vector<Swatch*>& swatches() const { return swatches_; }
 
   private:
     std::vector<Swatch*> swatches_;
+    QLabel* mixed_ = nullptr;
+};
+
+// Own colours under a swatch row: the last colours used that are none of the presets, a field
+// for a hex code (Enter applies it, Escape gives it up) and the system's colour dialog.
+class OwnColourRow : public QWidget {
+    Q_OBJECT
+  public:
+    OwnColourRow(const QString& label, std::function<void(const std::string&)> onchange,
+                 QWidget* parent = nullptr);
+
+    void setRecent(const std::vector<std::string>& colours);
+    // The page's colour: in the field, and marked when it is one of the recent ones.
+    void setValue(const std::string& colour);
+    void setMixed();
+
+    const std::vector<Swatch*>& swatches() const { return swatches_; }
+    QLineEdit* hexField() const { return hex_; }
+    QAbstractButton* dialogButton() const { return more_; }
+    QColorDialog* dialog() const { return dialog_; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void openDialog();
+
+    QString label_;
+    std::function<void(const std::string&)> onchange_;
+    QWidget* recent_ = nullptr;
+    std::vector<Swatch*> swatches_;
+    QLineEdit* hex_ = nullptr;
+    QToolButton* more_ = nullptr;
+    QPointer<QColorDialog> dialog_;
+    QString shown_;
 };
 
 }  // namespace velmo::ui

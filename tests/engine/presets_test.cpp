@@ -120,5 +120,32 @@ TEST(Palettes, InkAndPaperInDisplayOrder) {
         (std::vector<std::string_view>{"#FFFFFF", "#FAF7EE", "#F4ECD8", "#EDE9E1", "#1A1A1A"}));
 }
 
+TEST(Colours, TypedColoursAndTheirSpokenNames) {
+    struct Case {
+        const char* typed;
+        std::optional<std::string> colour;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"#7AA5D2", "#7AA5D2", "Light blue"},
+        {"7aa5d2", "#7AA5D2", "Light blue"},
+        {"  #1a1a1a ", "#1A1A1A", "Black"},
+        {"#FFFFFF", "#FFFFFF", "White"},
+        {"#F4ECD8", "#F4ECD8", "Cream"},
+        {"#B8421F", "#B8421F", "Brick red"},
+        {"#2A5AC8", "#2A5AC8", "Blue"},
+        {"#7DBE9E", "#7DBE9E", "Sage green"},
+        {"#12345", std::nullopt, ""},
+        {"#1234567", std::nullopt, ""},
+        {"#GG0000", std::nullopt, ""},
+        {"blue", std::nullopt, ""},
+        {"", std::nullopt, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(normalColour(c.typed), c.colour) << c.typed;
+        EXPECT_EQ(colourName(c.typed), c.name) << c.typed;
+    }
+}
+
 }  // namespace
 }  // namespace velmo

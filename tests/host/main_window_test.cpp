@@ -64,6 +64,7 @@ TEST_F(Window, HasTheMenusInOrderWithTheirTextsAndShortcuts) {
           {"Select &All", K::SelectAll}}},
         {"&Page",
          {{"&Add page", K("Ctrl+Shift+N")},
+          {QString::fromUtf8("Add pa&ges\u2026"), {}},
           {"&Duplicate", K("Ctrl+D")},
           {"De&lete", K(Qt::Key_Delete)},
           {"", {}},

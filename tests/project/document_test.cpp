@@ -1,5 +1,7 @@
 #include "project/document.hpp"
 
+#include "support/pages.hpp"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -258,6 +260,52 @@ TEST(ProjectDocument, DeepNestingIsRefused) {
     // Brackets inside strings do not count.
     const std::string quoted = R"({"pages":[{"name":")" + std::string(1000, '[') + "\"}]}";
     EXPECT_TRUE(projectFromJson(quoted).project);
+}
+
+TEST(ClipboardPages, PagesGoAsAnIndentedArrayAndComeBackWithFreshIds) {
+    const std::vector<Page> pages = {
+        testing::page("a1", "grid", {{"color", "#123456"}, {"params", {{"spacing", 7}}}}),
+        testing::page("b2", "dots")};
+    const std::string text = pagesToClipboardText(pages);
+    EXPECT_EQ(text.substr(0, 8), "[\n  {\n  ") << "two spaces a level, as in a file";
+    const PagesReadResult read = pagesFromClipboardText(text, pages);
+    ASSERT_EQ(read.pages.size(), 2u) << read.error;
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_NE(read.pages[i].id(), pages[i].id());
+        Page same = read.pages[i];
+        same.set("id", *pages[i].id());
+        EXPECT_EQ(same, pages[i]) << "all but the id as copied";
+    }
+}
+
+TEST(ClipboardPages, TextThatHoldsNoPagesIsRefused) {
+    struct Case {
+        const char* name;
+        const char* text;
+        std::size_t pages;
+    };
+    const Case cases[] = {
+        {"plain words", "hello there", 0},
+        {"empty", "", 0},
+        {"an empty list", "[]", 0},
+        {"numbers", "[1, 2]", 0},
+        {"an object without a template", R"([{"name": "x"}])", 0},
+        {"a template that is no text", R"([{"templateId": 5}])", 0},
+        {"one good one bad", R"([{"templateId": "dots"}, 3])", 0},
+        {"a project without pages", R"({"pages": []})", 0},
+        {"a page without an id", R"([{"templateId": "dots"}])", 1},
+        {"a whole project", R"({"app": "velmo", "pages": [{"id": "x", "templateId": "grid"}]})", 1},
+    };
+    for (const Case& c : cases) {
+        const PagesReadResult read = pagesFromClipboardText(c.text);
+        EXPECT_EQ(read.pages.size(), c.pages) << c.name;
+        EXPECT_EQ(read.error.empty(), c.pages > 0) << c.name;
+        for (const Page& p : read.pages) {
+            ASSERT_TRUE(p.id()) << c.name;
+            EXPECT_EQ(p.id()->size(), 8u) << c.name;
+            EXPECT_EQ(p.data().begin().key(), "id") << c.name;
+        }
+    }
 }
 
 }  // namespace

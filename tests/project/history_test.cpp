@@ -85,6 +85,52 @@ TEST(History, EveryKindOfStepIsUndoneAndRedoneToTheExactStates) {
     }
 }
 
+TEST(History, StepsOnASelectionAreUndoneWithTheSelectionTheyActedOn) {
+    struct Case {
+        const char* label;
+        std::function<void(ProjectStore&)> act;
+    };
+    using S = ProjectStore;
+    const Case cases[] = {
+        {"Delete pages", [](S& s) { s.deleteSelected(); }},
+        {"Duplicate pages", [](S& s) { s.duplicateSelected(); }},
+        {"Move pages", [](S& s) { s.moveSelected(1); }},
+        {"Paste pages",
+         [](S& s) {
+             s.insertPages({named("X"), named("Y")}, 1);
+         }},
+        {"Change ink",
+         [](S& s) {
+             std::vector<Page> changed;
+             for (const int r : s.selectedRows()) {
+                 Page p = s.pages()[static_cast<std::size_t>(r)];
+                 p.set("color", "#D27A7A");
+                 changed.push_back(p);
+             }
+             s.updatePages(changed);
+         }},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        f.store.selectPages("A", {"A", "B"});  // no step
+        EXPECT_FALSE(f.history.canUndo()) << c.label;
+        const ProjectState before = f.store.state();
+        {
+            ProjectStore::Step step(f.store, c.label);
+            c.act(f.store);
+        }
+        const ProjectState after = f.store.state();
+        ASSERT_NE(after.pages, before.pages) << c.label;
+        EXPECT_EQ(f.history.undoSteps(), 1u) << c.label;
+        f.store.select("C");
+        f.history.undo();
+        EXPECT_EQ(f.store.state(), before) << c.label;
+        EXPECT_EQ(f.store.selection(), (std::vector<std::string>{"A", "B"})) << c.label;
+        f.history.redo();
+        EXPECT_EQ(f.store.pages(), after.pages) << c.label;
+    }
+}
+
 TEST(History, AGestureIsOneStepHoweverManyMovesItMakes) {
     Fixture f;
     f.store.select("B");

@@ -76,6 +76,63 @@ TEST(PageRules, MembersAndParametersAreSetAsGiven) {
     EXPECT_EQ(withParam(page("b", "grid"), "margin", 3).params(), (Json{{"margin", 3}}));
 }
 
+TEST(PageRules, ANewPageIsLikeTheCurrentOneWithItsParameters) {
+    const Page current = testing::page("c", "grid",
+                                       {{"format", "custom"},
+                                        {"width", 180},
+                                        {"height", 240},
+                                        {"orientation", "landscape"},
+                                        {"color", "#112233"},
+                                        {"bg", "#FFEEDD"},
+                                        {"weight", 0.35},
+                                        {"params", {{"spacing", 7.5}, {"margin", 3}}},
+                                        {"name", "Index"}});
+    const auto made = newPageLike(&current);
+    ASSERT_TRUE(made);
+    EXPECT_NE(made->id(), current.id());
+    EXPECT_EQ(made->templateId(), "grid");
+    EXPECT_EQ(made->name(), "Grid") << "a new page, named by its template";
+    EXPECT_EQ(made->params(), current.params());
+    EXPECT_EQ(made->paperSize(), current.paperSize());
+    EXPECT_TRUE(made->landscape());
+    EXPECT_EQ(made->ink(), "#112233");
+    EXPECT_EQ(made->paper(), "#FFEEDD");
+    EXPECT_EQ(made->lineWeight(), 0.35);
+    EXPECT_EQ(newPageLike(nullptr)->templateId(), "dots");
+    const Page unknown = testing::page("u", "nosuch");
+    EXPECT_FALSE(newPageLike(&unknown));
+}
+
+TEST(PageRules, SelectionDifferencesAreReadAsThePagesAreDrawn) {
+    const Page current = testing::page("a", "grid", {{"params", {{"spacing", 5}}}});
+    struct Case {
+        const char* name;
+        Page other;
+        SelectionDifferences expected;
+    };
+    SelectionDifferences ink, spacing, tmpl, size, none;
+    ink.ink = true;
+    spacing.params = {"spacing"};
+    tmpl.templateId = true;
+    size.size = true;
+    const Case cases[] = {
+        {"the same page", current, none},
+        {"another ink",
+         testing::page("b", "grid", {{"params", {{"spacing", 5}}}, {"color", "#000000"}}), ink},
+        {"a missing ink reads as the default",
+         testing::page("b", "grid", {{"params", {{"spacing", 5}}}, {"color", "#7AA5D2"}}), none},
+        {"another spacing", testing::page("b", "grid", {{"params", {{"spacing", 6}}}}), spacing},
+        {"a missing parameter reads as its default",
+         testing::page("b", "grid", {{"params", Json::object()}}), none},
+        {"another template: its parameters are not compared",
+         testing::page("b", "dots", {{"params", {{"spacing", 9}}}}), tmpl},
+        {"another size",
+         testing::page("b", "grid", {{"params", {{"spacing", 5}}}, {"format", "a4"}}), size},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(selectionDifferences(current, {&c.other}), c.expected) << c.name;
+}
+
 TEST(RecentFiles, NewestFirstWithoutRepeatsAndBounded) {
     using V = std::vector<std::string>;
     EXPECT_EQ(withRecentFile({}, "/a", 3), (V{"/a"}));

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -514,6 +515,123 @@ TEST(ProjectStore, CopiedPagesShareTheirMembersUntilChanged) {
     EXPECT_FALSE(s.pages()[0].sameValue(before[0]));
     for (std::size_t i = 1; i < before.size(); ++i)
         EXPECT_TRUE(s.pages()[i].sameValue(before[i])) << i;
+}
+
+std::string joined(const std::vector<std::string>& v) {
+    std::string out;
+    for (const std::string& s : v)
+        out += s;
+    return out;
+}
+
+// Pages A to E with `selected` (current first) selected; the command; then the order, the
+// selection and the current page, with copies written as "+".
+TEST(ProjectStore, CommandsOnTheSelection) {
+    struct Case {
+        const char* name;
+        std::string selected;  // the current page first
+        std::function<void(ProjectStore&)> command;
+        std::string order, selection, current;
+    };
+    const std::vector<Case> cases = {
+        {"delete two apart", "BD", [](ProjectStore& s) { s.deleteSelected(); }, "ACE", "C", "C"},
+        {"delete the last ones", "DE", [](ProjectStore& s) { s.deleteSelected(); }, "ABC", "C",
+         "C"},
+        {"delete every page refused", "ABCDE", [](ProjectStore& s) { s.deleteSelected(); }, "ABCDE",
+         "ABCDE", "A"},
+        {"duplicate after the last, in order", "DB", [](ProjectStore& s) { s.duplicateSelected(); },
+         "ABCD++E", "++", "+"},
+        {"move up a run and a page", "BCE", [](ProjectStore& s) { s.moveSelected(-1); }, "BCAED",
+         "BCE", "B"},
+        {"move up refused at the top", "AC", [](ProjectStore& s) { s.moveSelected(-1); }, "ABCDE",
+         "AC", "A"},
+        {"move down", "AC", [](ProjectStore& s) { s.moveSelected(1); }, "BADCE", "AC", "A"},
+        {"move down refused at the end", "E", [](ProjectStore& s) { s.moveSelected(1); }, "ABCDE",
+         "E", "E"},
+        {"drag down lands after the card", "AC", [](ProjectStore& s) { s.moveSelectionTo(0, 3); },
+         "BDACE", "AC", "A"},
+        {"drag up lands before the card", "DE", [](ProjectStore& s) { s.moveSelectionTo(4, 1); },
+         "ADEBC", "DE", "D"},
+        {"drag onto a selected card", "AC", [](ProjectStore& s) { s.moveSelectionTo(0, 2); },
+         "ABCDE", "AC", "A"},
+        {"drag of a card not selected moves it alone", "B",
+         [](ProjectStore& s) { s.moveSelectionTo(0, 2); }, "BCADE", "B", "B"},
+        {"insert selects the new pages", "C",
+         [](ProjectStore& s) {
+             s.insertPages({named("X"), named("Y")}, 3);
+         },
+         "ABCXYDE", "XY", "X"},
+    };
+    for (const Case& c : cases) {
+        Abcde s;
+        std::vector<std::string> chosen;
+        for (const char ch : c.selected)
+            chosen.emplace_back(1, ch);
+        s.selectPages(chosen.front(), chosen);
+        c.command(s);
+        // Copies have fresh ids of eight characters: shown as "+".
+        const auto shown = [](std::string id) { return id.size() > 1 ? std::string("+") : id; };
+        std::string order, selection;
+        for (const std::string& id : ids(s))
+            order += shown(id);
+        std::vector<std::string> sel;
+        for (const std::string& id : s.selection())
+            sel.push_back(shown(id));
+        std::sort(sel.begin(), sel.end());
+        std::string expected = c.selection;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(order, c.order) << c.name;
+        EXPECT_EQ(joined(sel), expected) << c.name;
+        EXPECT_EQ(shown(s.selId().value_or("-")), c.current) << c.name;
+    }
+}
+
+TEST(ProjectStore, DuplicatesCopyEachPageUnderAFreshId) {
+    Abcde s;
+    s.selectPages("B", {"B", "D"});
+    s.duplicateSelected();
+    ASSERT_EQ(s.pages().size(), 7u);
+    // The copies follow D, B's first; the copy of the current page is current.
+    EXPECT_EQ(s.pages()[4].name(), "B");
+    EXPECT_EQ(s.pages()[5].name(), "D");
+    EXPECT_EQ(s.selId(), s.pages()[4].id());
+    EXPECT_NE(s.pages()[4].id(), s.pages()[5].id());
+}
+
+TEST(ProjectStore, TheSelectionAlwaysHoldsTheCurrentPageAndIsOneChange) {
+    Abcde s;
+    Recorder r(s);
+    s.selectPages("C", {"A", "B"});
+    EXPECT_EQ(s.selection(), (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(s.selectedRows(), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(r.calls, 1);
+    EXPECT_EQ(r.last, ProjectStore::SelectionChanged);
+    s.selectPages("C", {"B", "A", "C"});
+    EXPECT_EQ(r.calls, 1) << "the same selection is no change";
+    s.select("D");
+    EXPECT_EQ(s.selection(), (std::vector<std::string>{"D"}));
+    s.selectPages(std::nullopt, {"A"});
+    EXPECT_TRUE(s.selection().empty()) << "no current page selects none";
+}
+
+TEST(ProjectStore, UpdatePagesReplacesEachByIdInOneChange) {
+    Abcde s;
+    Recorder r(s);
+    s.updatePages(
+        {named("B", {{"color", "#111111"}}), named("E", {{"color", "#222222"}}), named("nowhere")});
+    EXPECT_EQ(r.calls, 1);
+    EXPECT_EQ(r.lastChange.updated, (std::vector<int>{1, 4}));
+    EXPECT_EQ(s.pages()[1].ink(), "#111111");
+    EXPECT_EQ(s.pages()[4].ink(), "#222222");
+    EXPECT_EQ(s.pages().size(), 5u);
+}
+
+TEST(ProjectStore, InsertRefusesPastTheProjectsBound) {
+    std::vector<Page> many(kMaxDocumentPages - 1, named("x"));
+    ProjectStore s(Project{"p", many});
+    EXPECT_FALSE(s.insertPages({named("a"), named("b")}, 0));
+    EXPECT_EQ(s.pages().size(), kMaxDocumentPages - 1);
+    EXPECT_TRUE(s.insertPages({named("a")}, 0));
 }
 
 }  // namespace

@@ -14,7 +14,11 @@
 #include "ui/thumbnails.hpp"
 #include "ui/toggle_control.hpp"
 
+#include "project/project_file.hpp"
+#include "project/recent_files.hpp"
+
 #include <QAccessible>
+#include <QColorDialog>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -411,8 +415,10 @@ TEST_F(Inspector, TogglesAndTheControlsThatDependOnThem) {
         codes << accessible(s)->text(QAccessible::Description);
         EXPECT_TRUE(s->toolTip().contains(codes.back())) << s->toolTip().toStdString();
     }
-    EXPECT_EQ(names, (QStringList{"Light blue", "Grey", "Soft red", "Sage green", "Near black",
-                                  "Brick red"}));
+    // Each named as a colour, with its code.
+    EXPECT_EQ(names, (QStringList{"Light blue, #7AA5D2", "Grey, #8C8C8C", "Soft red, #D27A7A",
+                                  "Sage green, #7DBE9E", "Near black, #1A1A1A",
+                                  "Brick red, #B8421F"}));
     EXPECT_EQ(codes,
               (QStringList{"#7AA5D2", "#8C8C8C", "#D27A7A", "#7DBE9E", "#1A1A1A", "#B8421F"}));
     click(colours->swatches()[5]);
@@ -523,9 +529,11 @@ TEST_F(Inspector, TheKeyboardReachesAndWorksEveryControl) {
         reached << accessible(f)->text(QAccessible::Name);
         key(Qt::Key_Tab);
     }
-    for (const char* name : {"Blank", "Music staff", "Square", "Staggered", "Spacing", "Dot size",
-                             "Snap margin to fit", "Area border", "Brick red", "White",
-                             "Near black", "A5", "A4", "Portrait", "Landscape"})
+    for (const char* name :
+         {"Blank", "Music staff", "Square", "Staggered", "Spacing", "Dot size",
+          "Snap margin to fit", "Area border", "Brick red, #B8421F", "White, #FFFFFF",
+          "Near black, #1A1A1A", "Ink color, hex code", "Ink color, other colour\u2026", "A5",
+          "A4", "Portrait", "Landscape"})
         EXPECT_TRUE(reached.contains(name)) << name << " in " << reached.join('|').toStdString();
     // Dots draw nothing at the line weight: its slider is passed over, disabled.
     EXPECT_FALSE(reached.contains("Line weight")) << reached.join('|').toStdString();
@@ -891,6 +899,260 @@ TEST_F(Inspector, TheLibraryIsSharedWithOtherPrograms) {
     }
     EXPECT_TRUE(library->remove("no such id").stored);
     EXPECT_EQ(storedNames().back(), "While locked");
+}
+
+// --- the selected pages together ---
+
+// Three grid pages, two alike and one with another ink, weight and spacing, all selected
+// with the first current.
+void selectThreeGrids(ProjectStore& s) {
+    const Json same = {{"color", "#7AA5D2"}, {"weight", 0.2}, {"params", {{"spacing", 5}}}};
+    Json other = {{"color", "#1A1A1A"}, {"weight", 0.35}, {"params", {{"spacing", 7}}}};
+    s.loadProject({"three",
+                   {page("A", "grid", same), page("B", "grid", same), page("C", "grid", other),
+                    page("D", "dots")}});
+    s.selectPages("A", {"A", "B", "C"});
+    QApplication::processEvents();
+}
+
+TEST_F(Inspector, ControlsShowWhereTheSelectedPagesDiffer) {
+    selectThreeGrids(*store);
+    EXPECT_TRUE(swatches("Ink color")->mixed());
+    for (ui::Swatch* s : swatches("Ink color")->swatches())
+        EXPECT_FALSE(s->isOn()) << s->colour();
+    EXPECT_FALSE(swatches("Paper color")->mixed());
+    EXPECT_EQ(slider("Line weight")->readout(), "Mixed");
+    EXPECT_EQ(slider("Spacing")->readout(), "Mixed");
+    EXPECT_EQ(slider("Margin")->readout(), "10 mm") << "alike on every page";
+    EXPECT_EQ(find<ui::Section>("section")->accessibleName(), "Template");
+
+    // A page of another template: the template differs, the grid's parameters do not.
+    store->selectPages("A", {"A", "D"});
+    QApplication::processEvents();
+    EXPECT_EQ(find<QLabel>("badge")->text(), "Mixed");
+    for (ui::TemplateCard* c : findShown<ui::TemplateCard>("template-card"))
+        EXPECT_FALSE(c->isOn()) << c->text().toStdString();
+    EXPECT_EQ(slider("Spacing")->readout(), "5 mm");
+
+    // One page alone shows its own values again.
+    store->select("C");
+    QApplication::processEvents();
+    EXPECT_FALSE(swatches("Ink color")->mixed());
+    EXPECT_EQ(slider("Line weight")->readout(), "0.35 mm");
+    EXPECT_EQ(find<QLabel>("badge")->text(), "Grid");
+}
+
+TEST_F(Inspector, AChangeReachesEverySelectedPageInOneStep) {
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        std::function<bool(const Page&)> changed;
+        const char* label;
+    };
+    const Case cases[] = {
+        {"ink", [this] { click(swatches("Ink color")->swatches()[2]); },
+         [](const Page& p) { return p.ink() == inkPalette[2]; }, "Change ink"},
+        {"paper", [this] { click(swatches("Paper color")->swatches()[1]); },
+         [](const Page& p) { return p.paper() == paperPalette[1]; }, "Change paper"},
+        {"size", [this] { click(segment("Size", "A4")); },
+         [](const Page& p) { return p.format() == "a4"; }, "Change size"},
+        {"orientation", [this] { click(segment("Orientation", "Landscape")); },
+         [](const Page& p) { return p.landscape(); }, "Change orientation"},
+        {"weight by key",
+         [this] {
+             slider("Line weight")->input()->setFocus();
+             key(Qt::Key_End);
+         },
+         [](const Page& p) { return p.lineWeight() == 0.6; }, "Change line weight"},
+        {"spacing by key",
+         [this] {
+             slider("Spacing")->input()->setFocus();
+             key(Qt::Key_Home);
+         },
+         [](const Page& p) {
+             return p.params()["spacing"] == findTemplate("grid")->paramSchema[0].min;
+         },
+         "Change Spacing"},
+        {"template", [this] { click(card("Blank")); },
+         [](const Page& p) { return p.templateId() == "blank"; }, "Change template"},
+    };
+    for (const Case& c : cases) {
+        selectThreeGrids(*store);
+        const ProjectState before = store->state();
+        const std::size_t steps = history->undoSteps();
+        c.act();
+        for (const char* id : {"A", "B", "C"}) {
+            const auto& ps = store->pages();
+            const auto it =
+                std::find_if(ps.begin(), ps.end(), [&](const Page& p) { return p.id() == id; });
+            EXPECT_TRUE(c.changed(*it)) << c.name << " " << id;
+        }
+        EXPECT_FALSE(c.changed(store->pages()[3])) << c.name << ": D is not selected";
+        EXPECT_EQ(history->undoSteps(), steps + 1) << c.name;
+        EXPECT_EQ(history->undoLabel(), c.label) << c.name;
+        // Set: the control shows one value again.
+        if (std::string(c.name) == "ink") {
+            EXPECT_FALSE(swatches("Ink color")->mixed());
+        }
+        trigger("undo");
+        EXPECT_EQ(store->state(), before) << c.name;
+    }
+}
+
+TEST_F(Inspector, ASavedStyleAppliesToEverySelectedPage) {
+    library->save("Night", Page{{{"templateId", "lineSingle"}, {"color", "#1A1A1A"}}});
+    selectThreeGrids(*store);
+    openTemplatesTab();
+    clickOn(libraryCard("Night"));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(store->pages()[static_cast<std::size_t>(i)].templateId(), "lineSingle") << i;
+        EXPECT_EQ(store->pages()[static_cast<std::size_t>(i)].name(), "Night") << i;
+        EXPECT_EQ(store->pages()[static_cast<std::size_t>(i)].id(), std::string(1, 'A' + i));
+    }
+    EXPECT_EQ(store->pages()[3].templateId(), "dots");
+    EXPECT_EQ(history->undoLabel(), "Apply Night");
+    trigger("undo");
+    EXPECT_EQ(store->pages()[2].templateId(), "grid");
+}
+
+TEST_F(Inspector, ReadOutsTakeTypedValues) {
+    struct Case {
+        const char* name;
+        const char* control;
+        const char* typed;
+        Qt::Key end;
+        Json stored;  // null: unchanged
+    };
+    // Line weight: 0.05 to 0.6 by 0.05 mm; the room's Size: 0.15 to 0.9 by 0.02, in %.
+    const Case cases[] = {
+        {"a value on the grid", "Line weight", "0.45", Qt::Key_Return, 0.45},
+        {"with its unit and a comma", "Line weight", "0,25 mm", Qt::Key_Return, 0.25},
+        {"off the step snaps", "Line weight", "0.33", Qt::Key_Return, 0.35},
+        {"below the range", "Line weight", "0.001", Qt::Key_Return, 0.05},
+        {"above the range", "Line weight", "7", Qt::Key_Return, 0.6},
+        {"not a number", "Line weight", "thick", Qt::Key_Return, nullptr},
+        {"Escape gives it up", "Line weight", "0.5", Qt::Key_Escape, nullptr},
+        {"a percentage", "Size", "50", Qt::Key_Return, 0.51},
+        {"a percentage with its sign", "Size", "45%", Qt::Key_Return, 0.45},
+        {"a percentage above", "Size", "150", Qt::Key_Return, 0.89},
+    };
+    for (const Case& c : cases) {
+        store->loadProject({"one", {testing::page("A", "persp1Room", {{"weight", 0.2}})}});
+        QApplication::processEvents();
+        ui::SliderControl* s = slider(c.control);
+        ASSERT_TRUE(s) << c.name;
+        const bool weight = std::string(c.control) == "Line weight";
+        const auto value = [&]() -> Json {
+            return weight ? Json(page().lineWeight()) : param("size");
+        };
+        const Json before = value();
+        const std::size_t steps = history->undoSteps();
+        QLineEdit* field = s->field();
+        click(field);
+        EXPECT_TRUE(field->hasFocus()) << c.name;
+        field->selectAll();
+        QTest::keyClicks(field, c.typed);
+        QTest::keyClick(field, c.end);
+        if (c.stored.is_null()) {
+            EXPECT_EQ(value(), before) << c.name;
+            EXPECT_EQ(history->undoSteps(), steps) << c.name;
+        } else {
+            EXPECT_NEAR(value().get<double>(), c.stored.get<double>(), 1e-12) << c.name;
+            EXPECT_EQ(history->undoSteps(), steps + 1) << c.name;
+        }
+        // The field shows the page's value again, as the slider does.
+        EXPECT_EQ(field->text(), ui::sliderReadout(value().get<double>(), weight ? "mm" : "%"))
+            << c.name;
+        EXPECT_EQ(store->pages().size(), 1u);
+    }
+}
+
+TEST_F(Inspector, TypingInAReadOutLeavesThePageKeysAlone) {
+    store->loadProject({"two", {testing::page("A", "grid"), testing::page("B", "grid")}});
+    QApplication::processEvents();
+    QLineEdit* field = slider("Spacing")->field();
+    click(field);
+    field->selectAll();
+    key(Qt::Key_Backspace);
+    key(Qt::Key_Delete);
+    key(Qt::Key_Up);
+    EXPECT_EQ(store->pages().size(), 2u);
+    EXPECT_EQ(store->selIdx(), 0);
+    // Leaving the field gives up what was typed.
+    QTest::keyClicks(field, "9");
+    key(Qt::Key_Tab);
+    EXPECT_FALSE(field->hasFocus());
+    EXPECT_EQ(field->text(), "5 mm");
+    EXPECT_EQ(param("spacing"), Json());
+}
+
+TEST_F(Inspector, OwnColoursThroughTheHexFieldTheDialogAndTheFile) {
+    store->loadProject({"two", {testing::page("A", "grid"), testing::page("B", "grid")}});
+    QApplication::processEvents();
+    auto rows = findShown<ui::OwnColourRow>("own-colours");
+    ASSERT_EQ(rows.size(), 2u);
+    ui::OwnColourRow* ink = rows[0];
+    EXPECT_EQ(ink->hexField()->text(), "#7AA5D2") << "the page's ink, as a code";
+    EXPECT_EQ(swatches("Ink color")->swatches()[0]->accessibleName(), "Light blue, #7AA5D2");
+
+    struct Case {
+        const char* typed;
+        const char* ink;  // the page's afterwards
+    };
+    const Case cases[] = {
+        {"#12ab34", "#12AB34"},
+        {"not a colour", "#12AB34"},
+        {"ff8800", "#FF8800"},
+        {"#8C8C8C", "#8C8C8C"},  // a preset: not one of the own colours
+    };
+    for (const Case& c : cases) {
+        click(ink->hexField());
+        ink->hexField()->selectAll();
+        QTest::keyClicks(ink->hexField(), c.typed);
+        QTest::keyClick(ink->hexField(), Qt::Key_Return);
+        EXPECT_EQ(page().ink(), c.ink) << c.typed;
+        EXPECT_EQ(ink->hexField()->text(), c.ink) << c.typed;
+    }
+    EXPECT_EQ(document->recentColours(), (std::vector<std::string>{"#FF8800", "#12AB34"}));
+    // The own colours follow the presets, in both rows, and name themselves.
+    ASSERT_EQ(rows[1]->swatches().size(), 2u);
+    EXPECT_EQ(rows[1]->swatches()[1]->accessibleName(), "Green, #12AB34");
+    click(rows[1]->swatches()[1]);
+    EXPECT_EQ(page().paper(), "#12AB34");
+    // Used again, it comes first, and is marked as the page's.
+    EXPECT_EQ(rows[1]->swatches()[0]->colour(), "#12AB34");
+    EXPECT_TRUE(rows[1]->swatches()[0]->isOn());
+
+    // The system's colour dialog, answered later.
+    click(ink->dialogButton());
+    QColorDialog* dialog = ink->dialog();
+    ASSERT_TRUE(dialog);
+    dialog->setCurrentColor(QColor("#3366aa"));
+    dialog->accept();
+    EXPECT_EQ(page().ink(), "#3366AA");
+    EXPECT_EQ(document->recentColours().front(), "#3366AA");
+
+    // The colours reach the file, and the recent ones the storage.
+    host.chosen = dir / "own.vlmo";
+    trigger("save");
+    settle();
+    const auto read = readProjectFile(dir / "own.vlmo");
+    ASSERT_TRUE(read.project);
+    EXPECT_EQ(read.project->pages[0].ink(), "#3366AA");
+    EXPECT_EQ(read.project->pages[0].paper(), "#12AB34");
+    KvStore check(dir / "storage.db");
+    EXPECT_EQ(readRecentColours(check),
+              (std::vector<std::string>{"#3366AA", "#12AB34", "#FF8800"}));
+}
+
+TEST_F(Inspector, OnlyTheLastEightOwnColoursAreKept) {
+    for (int i = 0; i < 10; ++i)
+        document->setInk(QStringLiteral("#10%1%1").arg(i, 2, 10, QChar('0')).toStdString());
+    ASSERT_EQ(document->recentColours().size(), 8u);
+    EXPECT_EQ(document->recentColours().front(), "#100909");
+    EXPECT_EQ(document->recentColours().back(), "#100202");
+    QApplication::processEvents();
+    EXPECT_EQ(findShown<ui::OwnColourRow>("own-colours")[0]->swatches().size(), 8u);
 }
 
 }  // namespace

@@ -5,16 +5,23 @@
 
 #include "editor_fixture.hpp"
 
+#include "project/document.hpp"
+#include "project/project_file.hpp"
 #include "ui/page_card.hpp"
 #include "ui/page_list.hpp"
 #include "ui/thumbnails.hpp"
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QClipboard>
+#include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QScrollBar>
+#include <QSpinBox>
 
 #include <algorithm>
 
@@ -606,6 +613,325 @@ TEST(ThumbnailCache, KeepsItsPicturesWithinABoundOfMemory) {
     EXPECT_FALSE(again.isNull());
     cache.waitForAll();
     EXPECT_EQ(cache.drawnCount(), drawn);
+}
+
+// --- many pages at once ---
+
+// The selected pages' ids in page order, the current one in brackets.
+std::string selectionOf(const ProjectStore& s) {
+    std::string out;
+    for (const int r : s.selectedRows()) {
+        const std::string id = *s.pages()[static_cast<std::size_t>(r)].id();
+        // Fresh ids of copies read "+".
+        const std::string shown = id.size() == 1 ? id : "+";
+        out += s.selId() == id ? "[" + shown + "]" : shown;
+    }
+    return out;
+}
+
+std::string orderOf(const ProjectStore& s) {
+    std::string out;
+    for (const Page& p : s.pages())
+        out += p.id()->size() == 1 ? *p.id() : std::string("+");
+    return out;
+}
+
+std::vector<Page> lettered(const char* ids) {
+    std::vector<Page> out;
+    for (const char* c = ids; *c; ++c)
+        out.push_back(blankPage(std::string(1, *c)));
+    return out;
+}
+
+TEST_F(PageList, ClicksAndKeysSelectAsDesktopListsDo) {
+    struct Input {
+        int card;  // -1: a key
+        Qt::KeyboardModifiers mods;
+        Qt::Key key = Qt::Key_unknown;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Input> inputs;
+        const char* selection;
+    };
+    const auto ctrl = Qt::ControlModifier;
+    const auto shift = Qt::ShiftModifier;
+    const Case cases[] = {
+        {"a click selects one", {{2, {}}}, "[C]"},
+        {"a click after others selects it alone", {{1, {}}, {3, ctrl}, {4, {}}}, "[E]"},
+        {"ctrl adds", {{1, {}}, {3, ctrl}}, "B[D]"},
+        {"ctrl takes away again", {{1, {}}, {3, ctrl}, {1, ctrl}}, "[D]"},
+        {"ctrl on the only one keeps it", {{1, {}}, {1, ctrl}}, "[B]"},
+        {"shift selects the range down", {{1, {}}, {4, shift}}, "BCD[E]"},
+        {"shift selects the range up", {{4, {}}, {1, shift}}, "[B]CDE"},
+        {"shift again starts from the same anchor", {{2, {}}, {5, shift}, {0, shift}}, "[A]BC"},
+        {"ctrl shift adds a range", {{0, {}}, {3, ctrl}, {5, ctrl | shift}}, "ADE[F]"},
+        {"shift down twice",
+         {{1, {}}, {-1, shift, Qt::Key_Down}, {-1, shift, Qt::Key_Down}},
+         "BC[D]"},
+        {"shift up after shift down shrinks",
+         {{1, {}}, {-1, shift, Qt::Key_Down}, {-1, shift, Qt::Key_Down}, {-1, shift, Qt::Key_Up}},
+         "B[C]"},
+        {"a plain arrow selects one again", {{1, {}}, {3, shift}, {-1, {}, Qt::Key_Down}}, "[E]"},
+        {"ctrl a selects every page", {{2, {}}, {-1, ctrl, Qt::Key_A}}, "AB[C]DEF"},
+        {"ctrl space toggles the card the keyboard is on",
+         {{1, {}}, {-1, ctrl, Qt::Key_Space}},
+         "[B]"},
+    };
+    for (const Case& c : cases) {
+        store->loadProject({"six", lettered("ABCDEF")});
+        list()->setFocus();
+        for (const Input& in : c.inputs) {
+            if (in.card >= 0)
+                QTest::mouseClick(viewport(), Qt::LeftButton, in.mods, box(in.card).center());
+            else
+                QTest::keyClick(QApplication::focusWidget(), in.key, in.mods);
+        }
+        EXPECT_EQ(selectionOf(*store), c.selection) << c.name;
+        // The list shows what the store holds, as assistive technology reads it.
+        QStringList expected;
+        for (const int r : store->selectedRows())
+            expected << nameOf(r);
+        EXPECT_EQ(selectedCards(), expected) << c.name;
+    }
+}
+
+TEST_F(PageList, SelectingIsNoStepButUndoBringsTheSelectionBack) {
+    store->loadProject({"six", lettered("ABCDEF")});
+    const std::size_t steps = history->undoSteps();
+    clickCard(1);
+    QTest::mouseClick(viewport(), Qt::LeftButton, Qt::ShiftModifier, box(3).center());
+    EXPECT_EQ(history->undoSteps(), steps);
+    trigger("duplicate");
+    EXPECT_EQ(orderOf(*store), "ABCD+++EF");
+    clickCard(0);
+    trigger("undo");
+    EXPECT_EQ(orderOf(*store), "ABCDEF");
+    EXPECT_EQ(selectionOf(*store), "BC[D]");
+}
+
+TEST_F(PageList, EachCommandActsOnTheSelectionAsOneStep) {
+    struct Case {
+        const char* name;
+        const char* command;  // an action's id
+        const char* order;
+        const char* selection;
+        const char* toast;
+    };
+    // B and D selected, D current, in A to F.
+    const Case cases[] = {
+        {"delete", "delete", "ACEF", "[C]", "2 pages deleted"},
+        {"duplicate", "duplicate", "ABCD++EF", "+[+]", "2 pages duplicated"},
+        {"move up", "move-up", "BADCEF", "B[D]", nullptr},
+        {"move down", "move-down", "ACBEDF", "B[D]", nullptr},
+        {"cut", "cut", "ACEF", "[C]", "2 pages cut"},
+    };
+    for (const Case& c : cases) {
+        store->loadProject({"six", lettered("ABCDEF")});
+        clickCard(1);
+        QTest::mouseClick(viewport(), Qt::LeftButton, Qt::ControlModifier, box(3).center());
+        const ProjectState before = store->state();
+        const std::size_t steps = history->undoSteps();
+        trigger(c.command);
+        EXPECT_EQ(orderOf(*store), c.order) << c.name;
+        EXPECT_EQ(selectionOf(*store), c.selection) << c.name;
+        if (c.toast) {
+            EXPECT_EQ(editor->toastMessage(), c.toast) << c.name;
+        }
+        EXPECT_EQ(history->undoSteps(), steps + 1) << c.name;
+        trigger("undo");
+        EXPECT_EQ(store->state(), before) << c.name;
+    }
+}
+
+TEST_F(PageList, DeleteIsOffWhileEveryPageIsSelected) {
+    store->loadProject({"three", lettered("ABC")});
+    list()->setFocus();
+    key(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(selectionOf(*store), "[A]BC");
+    EXPECT_FALSE(action("delete")->isEnabled());
+    key(Qt::Key_Delete);
+    EXPECT_EQ(orderOf(*store), "ABC");
+}
+
+TEST_F(PageList, DraggingASelectionMovesItWhole) {
+    store->loadProject({"six", lettered("ABCDEF")});
+    clickCard(0);
+    QTest::mouseClick(viewport(), Qt::LeftButton, Qt::ControlModifier, box(2).center());
+    drag(2, {centre(4)}, centre(4));
+    EXPECT_EQ(orderOf(*store), "BDEACF");
+    EXPECT_EQ(selectionOf(*store), "A[C]");
+    EXPECT_EQ(history->undoLabel(), "Move pages");
+    trigger("undo");
+    EXPECT_EQ(orderOf(*store), "ABCDEF");
+}
+
+TEST_F(PageList, CtrlAInATextFieldSelectsItsText) {
+    store->loadProject({"three", lettered("ABC")});
+    list()->editName(0);
+    QLineEdit* field = list()->nameEditor();
+    ASSERT_TRUE(field);
+    field->setText("Cover");
+    field->setCursorPosition(0);
+    key(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(field->selectedText(), "Cover");
+    EXPECT_EQ(selectionOf(*store), "[A]");
+}
+
+// Two editors of one person, one clipboard.
+TEST_F(PageList, PagesGoThroughTheClipboardToAnotherEditor) {
+    store->loadProject({"from",
+                        {blankPage("A"), page("B", "grid", {{"params", {{"spacing", 7}}}}),
+                         blankPage("C", {{"color", "#123456"}})}});
+    clickCard(1);
+    QTest::mouseClick(viewport(), Qt::LeftButton, Qt::ShiftModifier, box(2).center());
+    list()->setFocus();
+    key(Qt::Key_C, Qt::ControlModifier);
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_TRUE(data->hasFormat(ui::EditorDocument::kPagesMimeType));
+    // The text is the pages as a file holds them.
+    EXPECT_EQ(data->text().toStdString(),
+              pagesToClipboardText({store->pages()[1], store->pages()[2]}));
+
+    TempDir otherDir;
+    KvStore otherStorage(otherDir / "storage.db");
+    UserTemplateLibrary otherLibrary(otherStorage);
+    FakeHost otherHost;
+    ui::EditorDocument other(Project{"to", {blankPage("X"), blankPage("Y")}},
+                             ui::DocumentServices{otherHost, {}, {}, otherLibrary, {}});
+    other.rawStore().select("X");
+    ASSERT_TRUE(other.paste());
+    ASSERT_EQ(other.store().pages().size(), 4u);
+    const auto& pasted = other.store().pages();
+    EXPECT_EQ(pasted[0].id(), "X");
+    EXPECT_EQ(pasted[1].templateId(), "grid");
+    EXPECT_EQ(pasted[1].params(), store->pages()[1].params());
+    EXPECT_EQ(pasted[2].ink(), "#123456");
+    EXPECT_NE(pasted[1].id(), store->pages()[1].id()) << "fresh ids";
+    EXPECT_EQ(other.store().selectedRows(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(other.history().undoLabel(), "Paste pages");
+
+    // And back, into this editor, after its current page.
+    clickCard(0);
+    key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(orderOf(*store), "A++BC");
+    EXPECT_EQ(editor->toastMessage(), "2 pages pasted");
+}
+
+TEST_F(PageList, PasteOfTextThatIsNoPagesSaysSoAndChangesNothing) {
+    store->loadProject({"three", lettered("ABC")});
+    clickCard(0);
+    list()->setFocus();
+    const std::size_t steps = history->undoSteps();
+    for (const char* text : {"shopping list: eggs", "[1, 2, 3]", R"({"pages": "none"})"}) {
+        QGuiApplication::clipboard()->setText(text);
+        key(Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(orderOf(*store), "ABC") << text;
+        EXPECT_EQ(editor->toast().kind(), ui::Toast::Kind::Failure) << text;
+        EXPECT_EQ(editor->toastMessage(), "Nothing pasted: the clipboard holds no pages") << text;
+    }
+    EXPECT_EQ(history->undoSteps(), steps);
+    // Pages written by hand in a text editor are pages.
+    QGuiApplication::clipboard()->setText(R"([{"templateId": "grid", "name": "Typed"}])");
+    key(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(store->pages().size(), 4u);
+    EXPECT_EQ(store->pages()[1].name(), "Typed");
+}
+
+TEST_F(PageList, ACardsNameIsEditedInPlace) {
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+        const char* typed;
+        Qt::Key end;
+        const char* result;
+    };
+    const auto dbl = [this] {
+        const QRect name =
+            ui::PageCard::parts(row(1), shown(1, ui::PageListModel::NumberRole)).name;
+        QTest::mouseDClick(viewport(), Qt::LeftButton, {}, name.center());
+    };
+    const auto f2 = [this] {
+        clickCard(1);
+        list()->setFocus();
+        QTest::keyClick(list(), Qt::Key_F2);
+    };
+    const Case cases[] = {
+        {"double-click, Enter keeps", dbl, "Sketches", Qt::Key_Return, "Sketches"},
+        {"F2, Enter keeps", f2, "  Week 1  ", Qt::Key_Enter, "Week 1"},
+        {"Escape cancels", f2, "Nope", Qt::Key_Escape, "B"},
+        {"empty gives the template's label", dbl, "", Qt::Key_Return, "Blank"},
+    };
+    for (const Case& c : cases) {
+        store->loadProject({"three", lettered("ABC")});
+        const std::size_t steps = history->undoSteps();
+        c.open();
+        QLineEdit* field = list()->nameEditor();
+        ASSERT_TRUE(field) << c.name;
+        EXPECT_EQ(field->text(), "B") << c.name;
+        EXPECT_TRUE(field->hasFocus()) << c.name;
+        field->setText(c.typed);
+        QTest::keyClick(field, c.end);
+        EXPECT_FALSE(list()->nameEditor()) << c.name;
+        EXPECT_EQ(store->pages()[1].name(), c.result) << c.name;
+        EXPECT_EQ(nameOf(1), c.result) << c.name;
+        const bool renamed = c.end != Qt::Key_Escape;
+        EXPECT_EQ(history->undoSteps(), steps + (renamed ? 1 : 0)) << c.name;
+        if (renamed) {
+            EXPECT_EQ(history->undoLabel(), "Rename page") << c.name;
+        }
+        // Backspace in the field edits the name; no page goes.
+        EXPECT_EQ(store->pages().size(), 3u) << c.name;
+    }
+}
+
+TEST_F(PageList, ARenamedPageKeepsItsNameInTheFile) {
+    store->loadProject({"three", lettered("ABC")});
+    ASSERT_TRUE(document->renamePage("C", "Trackers \u00B7 March"));
+    host.chosen = (dir / "named.vlmo");
+    trigger("save");
+    settle();
+    const auto read = readProjectFile((dir / "named.vlmo"));
+    ASSERT_TRUE(read.project) << read.error;
+    EXPECT_EQ(read.project->pages[2].name(), "Trackers \u00B7 March");
+}
+
+TEST_F(PageList, AddPagesAddsManyLikeTheCurrentOneInOneStep) {
+    store->loadProject(
+        {"one",
+         {page("A", "grid", {{"params", {{"spacing", 7.5}, {"margin", 3}}}, {"color", "#112233"}}),
+          blankPage("Z")}});
+    const std::size_t steps = history->undoSteps();
+    trigger("add-pages");
+    auto* ask = view->findChild<QInputDialog*>("add-pages-dialog");
+    ASSERT_TRUE(ask);
+    EXPECT_EQ(ask->intMinimum(), 1);
+    EXPECT_EQ(ask->intMaximum(), 500);
+    auto* spin = ask->findChild<QSpinBox*>();
+    ASSERT_TRUE(spin);
+    spin->selectAll();
+    QTest::keyClicks(spin, "900");
+    EXPECT_EQ(spin->value(), 90) << "typed past 500, the field keeps what fits";
+    spin->selectAll();
+    QTest::keyClicks(spin, "12");
+    QTest::keyClick(spin, Qt::Key_Return);
+    ASSERT_EQ(store->pages().size(), 14u);
+    EXPECT_EQ(store->pages().back().id(), "Z");
+    for (std::size_t i = 1; i <= 12; ++i) {
+        EXPECT_EQ(store->pages()[i].params(), store->pages()[0].params()) << i;
+        EXPECT_EQ(store->pages()[i].ink(), "#112233") << i;
+        EXPECT_EQ(store->pages()[i].name(), "Grid") << i;
+    }
+    EXPECT_EQ(store->selIdx(), 1);
+    EXPECT_EQ(history->undoSteps(), steps + 1);
+    EXPECT_EQ(editor->toastMessage(), "12 pages added");
+    trigger("undo");
+    EXPECT_EQ(store->pages().size(), 2u);
+
+    // Plain "Add page" keeps the parameters too.
+    clickCard(0);
+    trigger("add-page");
+    EXPECT_EQ(store->pages()[1].params(), store->pages()[0].params());
 }
 
 }  // namespace

@@ -619,6 +619,14 @@
         <source>The language changes when Velmo Studio starts again</source>
         <translation>El idioma cambiará cuando Velmo Studio se vuelva a abrir</translation>
     </message>
+    <message>
+        <source>Add pa&amp;ges…</source>
+        <translation>Añadir pá&amp;ginas…</translation>
+    </message>
+    <message>
+        <source>Add several pages like this one</source>
+        <translation>Añadir varias páginas como esta</translation>
+    </message>
 </context>
 <context>
     <name>velmo::ui::EditorDocument</name>
@@ -677,10 +685,6 @@
     <message>
         <source>Move vanishing point</source>
         <translation>Mover punto de fuga</translation>
-    </message>
-    <message>
-        <source>Apply template</source>
-        <translation>Aplicar plantilla</translation>
     </message>
     <message>
         <source>Applied: %1</source>
@@ -754,6 +758,78 @@
         <source>Stopped waiting for %1: it may not be written</source>
         <translation>Se dejó de esperar a %1: puede que no se haya escrito</translation>
     </message>
+    <message>
+        <source>Add pages</source>
+        <translation>Añadir páginas</translation>
+    </message>
+    <message>
+        <source>%1 pages added</source>
+        <translation>%1 páginas añadidas</translation>
+    </message>
+    <message>
+        <source>Duplicate pages</source>
+        <translation>Duplicar páginas</translation>
+    </message>
+    <message>
+        <source>%1 pages duplicated</source>
+        <translation>%1 páginas duplicadas</translation>
+    </message>
+    <message>
+        <source>Delete pages</source>
+        <translation>Eliminar páginas</translation>
+    </message>
+    <message>
+        <source>%1 pages deleted</source>
+        <translation>%1 páginas eliminadas</translation>
+    </message>
+    <message>
+        <source>Move pages</source>
+        <translation>Mover páginas</translation>
+    </message>
+    <message>
+        <source>Rename page</source>
+        <translation>Renombrar página</translation>
+    </message>
+    <message>
+        <source>A project keeps at least one page: copied, not cut</source>
+        <translation>Un proyecto conserva al menos una página: copiadas, no cortadas</translation>
+    </message>
+    <message>
+        <source>Cut page</source>
+        <translation>Cortar página</translation>
+    </message>
+    <message>
+        <source>Cut pages</source>
+        <translation>Cortar páginas</translation>
+    </message>
+    <message>
+        <source>Page cut</source>
+        <translation>Página cortada</translation>
+    </message>
+    <message>
+        <source>%1 pages cut</source>
+        <translation>%1 páginas cortadas</translation>
+    </message>
+    <message>
+        <source>Nothing pasted: the clipboard holds no pages</source>
+        <translation>No se ha pegado nada: el portapapeles no contiene páginas</translation>
+    </message>
+    <message>
+        <source>Paste page</source>
+        <translation>Pegar página</translation>
+    </message>
+    <message>
+        <source>Paste pages</source>
+        <translation>Pegar páginas</translation>
+    </message>
+    <message>
+        <source>Page pasted</source>
+        <translation>Página pegada</translation>
+    </message>
+    <message>
+        <source>%1 pages pasted</source>
+        <translation>%1 páginas pegadas</translation>
+    </message>
 </context>
 <context>
     <name>velmo::ui::EditorView</name>
@@ -825,6 +901,18 @@
         <source>Preview</source>
         <translation>Vista previa</translation>
     </message>
+    <message>
+        <source>Add pages</source>
+        <translation>Añadir páginas</translation>
+    </message>
+    <message>
+        <source>Pages to add after this one, like it:</source>
+        <translation>Páginas que añadir tras esta, como ella:</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Añadir</translation>
+    </message>
 </context>
 <context>
     <name>velmo::ui::HandleMarker</name>
@@ -882,10 +970,41 @@
     </message>
 </context>
 <context>
+    <name>velmo::ui::OwnColourRow</name>
+    <message>
+        <source>%1, recent</source>
+        <translation>%1, reciente</translation>
+    </message>
+    <message>
+        <source>%1, hex code</source>
+        <translation>%1, código hexadecimal</translation>
+    </message>
+    <message>
+        <source>A colour as #RRGGBB; Enter applies it</source>
+        <translation>Un color como #RRGGBB; Intro lo aplica</translation>
+    </message>
+    <message>
+        <source>%1, other colour…</source>
+        <translation>%1, otro color…</translation>
+    </message>
+    <message>
+        <source>Choose any colour</source>
+        <translation>Elegir cualquier color</translation>
+    </message>
+    <message>
+        <source>Mixed</source>
+        <translation>Mixto</translation>
+    </message>
+</context>
+<context>
     <name>velmo::ui::PageList</name>
     <message>
         <source>Pages</source>
         <translation>Páginas</translation>
+    </message>
+    <message>
+        <source>Page name</source>
+        <translation>Nombre de la página</translation>
     </message>
 </context>
 <context>
@@ -960,6 +1079,10 @@
     <message>
         <source>Parameters</source>
         <translation>Parámetros</translation>
+    </message>
+    <message>
+        <source>Mixed</source>
+        <translation>Mixto</translation>
     </message>
 </context>
 <context>
@@ -1048,6 +1171,21 @@
     </message>
 </context>
 <context>
+    <name>velmo::ui::SliderControl</name>
+    <message>
+        <source>%1, typed</source>
+        <translation>%1, escrito</translation>
+    </message>
+    <message>
+        <source>Type a value and press Enter</source>
+        <translation>Escriba un valor y pulse Intro</translation>
+    </message>
+    <message>
+        <source>Mixed</source>
+        <translation>Mixto</translation>
+    </message>
+</context>
+<context>
     <name>velmo::ui::Swatch</name>
     <message>
         <source>Light blue</source>
@@ -1088,6 +1226,69 @@
     <message>
         <source>Light warm grey</source>
         <translation>Gris cálido claro</translation>
+    </message>
+    <message>
+        <source>Black</source>
+        <translation>Negro</translation>
+    </message>
+    <message>
+        <source>Dark grey</source>
+        <translation>Gris oscuro</translation>
+    </message>
+    <message>
+        <source>Light grey</source>
+        <translation>Gris claro</translation>
+    </message>
+    <message>
+        <source>Red</source>
+        <translation>Rojo</translation>
+    </message>
+    <message>
+        <source>Orange</source>
+        <translation>Naranja</translation>
+    </message>
+    <message>
+        <source>Yellow</source>
+        <translation>Amarillo</translation>
+    </message>
+    <message>
+        <source>Brown</source>
+        <translation>Marrón</translation>
+    </message>
+    <message>
+        <source>Green</source>
+        <translation>Verde</translation>
+    </message>
+    <message>
+        <source>Dark green</source>
+        <translation>Verde oscuro</translation>
+    </message>
+    <message>
+        <source>Teal</source>
+        <translation>Verde azulado</translation>
+    </message>
+    <message>
+        <source>Blue</source>
+        <translation>Azul</translation>
+    </message>
+    <message>
+        <source>Navy</source>
+        <translation>Azul marino</translation>
+    </message>
+    <message>
+        <source>Purple</source>
+        <translation>Morado</translation>
+    </message>
+    <message>
+        <source>Pink</source>
+        <translation>Rosa</translation>
+    </message>
+</context>
+<context>
+    <name>velmo::ui::SwatchRow</name>
+    <message>
+        <source>Mixed</source>
+        <translation>Mixto</translation>
     </message>
 </context>
 <context>
