@@ -296,8 +296,25 @@ bool EditorDocument::setWeight(double weight) {
 }
 
 bool EditorDocument::setSize(const std::string& format) {
-    return setMember("format", format,
-                     QT_TRANSLATE_NOOP("velmo::ui::EditorDocument", "Change size"));
+    return setPaperSize(format);
+}
+
+bool EditorDocument::setPaperSize(const std::string& format, double width, double height) {
+    const Page* page = store_.selected();
+    if (!page || (format != kCustomFormat && !findPageFormat(format))) return false;
+    const Page next = withPaperSize(*page, format, width, height);
+    // Applying the size the page has is no step to undo.
+    if (next == *page) return false;
+    return updateSelected(next, QT_TRANSLATE_NOOP("velmo::ui::EditorDocument", "Change size"), {});
+}
+
+bool EditorDocument::setDeviceSize(const std::string& profileId) {
+    const Page* page = store_.selected();
+    const auto screen = deviceScreen(profileId);
+    if (!page || !screen) return false;
+    const Page next = withDeviceSize(*page, *screen);
+    if (next == *page) return false;
+    return updateSelected(next, QT_TRANSLATE_NOOP("velmo::ui::EditorDocument", "Change size"), {});
 }
 
 bool EditorDocument::setOrientation(const std::string& orientation) {

@@ -110,7 +110,12 @@ class EditorDocument : public QObject {
     bool setInk(const std::string& colour);
     bool setPaper(const std::string& colour);
     bool setWeight(double weight);
+    // A size of the table by its id, or "custom" with its portrait size in millimetres
+    // (taken within 50 to 1000, to hundredths).
     bool setSize(const std::string& format);
+    bool setPaperSize(const std::string& format, double width = 0, double height = 0);
+    // The size of a tablet's screen, by the profile's id.
+    bool setDeviceSize(const std::string& profileId);
     bool setOrientation(const std::string& orientation);
     // Moves a vanishing point of the selected page to (x, y), page millimetres.
     bool moveHandle(const std::string& key, double x, double y);

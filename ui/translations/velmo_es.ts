@@ -961,6 +961,34 @@
         <source>Parameters</source>
         <translation>Parámetros</translation>
     </message>
+    <message>
+        <source>Paper size</source>
+        <translation>Tamaño del papel</translation>
+    </message>
+    <message>
+        <source>Paper size, a size of your own, or a tablet&apos;s screen</source>
+        <translation>Tamaño del papel, uno propio o la pantalla de una tableta</translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <translation>Personalizado</translation>
+    </message>
+    <message>
+        <source>Device: %1</source>
+        <translation>Dispositivo: %1</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation>Ancho</translation>
+    </message>
+    <message>
+        <source>Height</source>
+        <translation>Alto</translation>
+    </message>
+    <message>
+        <source>%1 in millimetres, %2 to %3</source>
+        <translation>%1 en milímetros, de %2 a %3</translation>
+    </message>
 </context>
 <context>
     <name>velmo::ui::PreviewCanvas</name>
