@@ -58,6 +58,10 @@ void MainWindow::buildMenus() {
     file->addAction(a("save"));
     file->addAction(a("save-as"));
     file->addAction(a("export"));
+    file->addAction(a("export-device"));
+    file->addSeparator();
+    file->addAction(a("print"));
+    file->addAction(a("scale-check"));
 
     QMenu* edit = menuBar()->addMenu(tr("&Edit"));
     edit->addAction(a("undo"));

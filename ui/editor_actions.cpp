@@ -67,7 +67,15 @@ EditorActions::EditorActions(EditorDocument& document, EditorView& view)
                 {K("Ctrl+Shift+S")}),
             &QAction::triggered, d, &EditorDocument::saveAs);
     connect(add("export", tr("&Export PDF\u2026"), tr("Export the notebook to PDF"), {K("Ctrl+E")}),
-            &QAction::triggered, d, &EditorDocument::exportPdf);
+            &QAction::triggered, v, &EditorView::exportPdf);
+    connect(add("print", tr("&Print\u2026"), tr("Print the notebook"), {K("Ctrl+P")}),
+            &QAction::triggered, v, &EditorView::print);
+    connect(add("export-device", tr("Export for &Device\u2026"),
+                tr("Export the pages at a tablet's screen size, pixel for pixel")),
+            &QAction::triggered, v, &EditorView::exportForDevice);
+    connect(add("scale-check", tr("Print Scale &Check\u2026"),
+                tr("Check that the printer keeps the scale, and correct it")),
+            &QAction::triggered, v, &EditorView::scaleCheck);
 
     connect(add("undo", tr("&Undo"), tr("Undo"), K::keyBindings(K::Undo)), &QAction::triggered,
             this, [d] {
@@ -266,7 +274,8 @@ void EditorActions::update() {
     const History& h = document_.history();
     const bool text = focusedTextField() != nullptr;
     const auto set = [this](const char* id, bool on) { action(id)->setEnabled(!blocked_ && on); };
-    for (const char* id : {"new", "open", "save", "save-as", "export", "add-page"})
+    for (const char* id : {"new", "open", "save", "save-as", "export", "print", "export-device",
+                           "scale-check", "add-page"})
         set(id, true);
     recent_->setEnabled(!blocked_ && !document_.recentFiles().empty());
     const std::vector<int> rows = store.selectedRows();

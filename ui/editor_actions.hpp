@@ -30,8 +30,9 @@ class EditorActions : public QObject {
     // act on the page list's keys only where the list or the page has the focus.
     EditorActions(EditorDocument& document, EditorView& view);
 
-    // The action with this id ("new", "open", "save", "save-as", "export", "add-page",
-    // "add-pages", "duplicate", "delete", "move-up", "move-down", "previous", "next", "zoom-in",
+    // The action with this id ("new", "open", "save", "save-as", "export", "print",
+    // "export-device", "scale-check", "add-page", "add-pages", "duplicate", "delete",
+    // "move-up", "move-down", "previous", "next", "zoom-in",
     // "zoom-out", "fit", "actual-size", "undo", "redo", "cut", "copy", "paste",
     // "select-all", "appearance-system", "appearance-light", "appearance-dark",
     // "appearance-high-contrast", "language-system", "language-en", "language-es"), or none.

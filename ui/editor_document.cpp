@@ -5,9 +5,13 @@
 #include "engine/text.hpp"
 #include "project/document.hpp"
 #include "project/page_rules.hpp"
+#include "project/print_scale.hpp"
 #include "project/project_file.hpp"
 #include "project/recent_files.hpp"
 #include "render/pdf_export.hpp"
+#include "render/qt/device_export.hpp"
+#include "render/qt/sheets.hpp"
+#include "render/scale_check.hpp"
 #include "ui/display_text.hpp"
 #include "ui/library_service.hpp"
 #include "ui/save_state.hpp"
@@ -18,9 +22,11 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QPrinter>
 
 #include <sys/stat.h>
 #include <algorithm>
+#include <atomic>
 #include <thread>
 
 namespace velmo::ui {
@@ -96,6 +102,20 @@ void EditorDocument::Gesture::release() {
     document_ = nullptr;
 }
 
+// A print under way: the printer is painted on the pool's thread and touched by nothing else
+// until the job is done.
+struct EditorDocument::PrintJob {
+    std::shared_ptr<QPrinter> printer;
+    std::atomic<bool> cancel{false};
+    std::size_t done = 0, total = 0;
+};
+
+// An export for a tablet under way, page by page on the pool's thread.
+struct EditorDocument::DeviceJob {
+    std::atomic<bool> cancel{false};
+    std::size_t done = 0, total = 0;
+};
+
 // A save or an export whose file is being written.
 struct EditorDocument::Write {
     int id = 0;
@@ -140,7 +160,10 @@ EditorDocument::EditorDocument(Project project, DocumentServices services, QObje
 }
 
 EditorDocument::~EditorDocument() {
-    // Nothing more reaches this document from the autosave, the pool or a write.
+    // Nothing more reaches this document from the autosave, the pool or a write; a print
+    // under way is dropped rather than waited for.
+    if (print_) print_->cancel = true;
+    if (device_) device_->cancel = true;
     autosave_.reset();
     pool_.reset();
     delete mailbox_;
@@ -489,8 +512,31 @@ bool EditorDocument::setWeight(double weight) {
 }
 
 bool EditorDocument::setSize(const std::string& format) {
-    return setMember("format", format,
-                     QT_TRANSLATE_NOOP("velmo::ui::EditorDocument", "Change size"));
+    return setPaperSize(format);
+}
+
+bool EditorDocument::setPaperSize(const std::string& format, double width, double height) {
+    if (format != kCustomFormat && !findPageFormat(format)) return false;
+    // Applying the size a page has is no step to undo.
+    return updateSelection(
+        [&](const Page& p) -> std::optional<Page> {
+            Page next = withPaperSize(p, format, width, height);
+            if (next == p) return std::nullopt;
+            return next;
+        },
+        QT_TRANSLATE_NOOP("velmo::ui::EditorDocument", "Change size"), {});
+}
+
+bool EditorDocument::setDeviceSize(const std::string& profileId) {
+    const auto screen = deviceScreen(profileId);
+    if (!screen) return false;
+    return updateSelection(
+        [&](const Page& p) -> std::optional<Page> {
+            Page next = withDeviceSize(p, *screen);
+            if (next == p) return std::nullopt;
+            return next;
+        },
+        QT_TRANSLATE_NOOP("velmo::ui::EditorDocument", "Change size"), {});
 }
 
 bool EditorDocument::setOrientation(const std::string& orientation) {
@@ -672,18 +718,125 @@ void EditorDocument::saveAs() {
 }
 
 void EditorDocument::exportPdf() {
+    exportPdf(PrintOptions{});
+}
+
+void EditorDocument::exportPdf(const PrintOptions& options) {
     if (store_.pages().empty()) return;
     const std::vector<Page> pages = store_.pages();
     // Known before any dialog: a page too dense or a document too large is refused at once.
-    if (const auto refusal = documentRefusal(pages, pdfPageSize)) {
+    if (const auto refusal = documentRefusal(printedPages(pages, options), pdfPageSize)) {
         notifyFailure(tr("Could not export the PDF: %1").arg(displayText(qs(*refusal))));
         return;
     }
-    const auto count = static_cast<long>(pages.size());
-    const QString done = count == 1 ? tr("PDF saved \u00B7 %1 page").arg(count)
-                                    : tr("PDF saved \u00B7 %1 pages").arg(count);
+    QString done;
+    if (options.plain()) {
+        const auto count = static_cast<long>(pages.size());
+        done = count == 1 ? tr("PDF saved \u00B7 %1 page").arg(count)
+                          : tr("PDF saved \u00B7 %1 pages").arg(count);
+    } else {
+        const Imposition sheets = imposeProject(pages, options);
+        if (!sheets.error.empty()) {
+            notifyFailure(tr("Could not export the PDF: %1").arg(displayText(qs(sheets.error))));
+            return;
+        }
+        const auto count = static_cast<long>(sheets.sheets.size());
+        done = count == 1 ? tr("PDF saved \u00B7 %1 sheet").arg(count)
+                          : tr("PDF saved \u00B7 %1 sheets").arg(count);
+    }
     // The document is built while the dialog is open; it holds the pages as they were when
     // the export began.
+    savePdf(
+        pdfSaveRequest(store_.filename(), {}).suggestedName,
+        [pages, options, name = store_.filename()] {
+            return pdfDocument(pages, options, pdfInfoFor(name));
+        },
+        done);
+}
+
+// --- printing ---
+
+void EditorDocument::print(std::shared_ptr<QPrinter> printer, const PrintOptions& options) {
+    if (print_ || !printer || store_.pages().empty()) return;
+    const std::vector<Page> pages = store_.pages();
+    const Imposition sheets = imposeProject(pages, options);
+    if (!sheets.error.empty()) {
+        notifyFailure(tr("Could not print: %1").arg(displayText(qs(sheets.error))));
+        return;
+    }
+    const auto count = static_cast<long>(sheets.sheets.size());
+    runPrint(
+        std::move(printer), sheets.sheets.size(),
+        [pages, options, address = mailbox_->address(), this](PrintJob& job) {
+            return printSheets(
+                *job.printer, pages, options,
+                [&job, address, this](std::size_t done, std::size_t total) {
+                    address.post([job = &job, done, total, this] {
+                        if (print_.get() != job) return;
+                        job->done = done;
+                        job->total = total;
+                        Q_EMIT printingChanged();
+                    });
+                },
+                &job.cancel, [&job] { job.printer->abort(); });
+        },
+        count == 1 ? tr("Printed \u00B7 %1 sheet").arg(count)
+                   : tr("Printed \u00B7 %1 sheets").arg(count));
+}
+
+void EditorDocument::runPrint(std::shared_ptr<QPrinter> printer, std::size_t sheets,
+                              std::function<std::optional<std::string>(PrintJob&)> paint,
+                              QString done) {
+    auto job = std::make_shared<PrintJob>();
+    job->printer = std::move(printer);
+    job->total = sheets;
+    print_ = job;
+    Q_EMIT printingChanged();
+    ++readsAndBuilds_;
+    runInBackground(
+        *pool_, *mailbox_, [job, paint = std::move(paint)] { return paint(*job); },
+        [this, job, done](std::optional<std::string> error) {
+            --readsAndBuilds_;
+            if (print_ == job) print_.reset();
+            Q_EMIT printingChanged();
+            if (job->cancel.load())
+                notifyFailure(tr("Print stopped: nothing was sent to the printer"));
+            else if (error)
+                notifyFailure(tr("Could not print: %1").arg(displayText(qs(*error))));
+            else
+                notifySuccess(done);
+        });
+}
+
+void EditorDocument::printScaleCheck(std::shared_ptr<QPrinter> printer, const SheetSize& sheet) {
+    if (print_ || !printer) return;
+    std::string error;
+    const auto check = scaleCheck(sheet, 100, &error);
+    if (!check) {
+        notifyFailure(tr("Could not print the scale check: %1").arg(displayText(qs(error))));
+        return;
+    }
+    runPrint(
+        std::move(printer), 1,
+        [check = *check](PrintJob& job) { return velmo::printScaleCheck(*job.printer, check); },
+        tr("Scale check printed: measure its 100 mm line"));
+}
+
+void EditorDocument::saveScaleCheck(const SheetSize& sheet) {
+    std::string error;
+    const auto check = scaleCheck(sheet, 100, &error);
+    if (!check) {
+        notifyFailure(tr("Could not make the scale check: %1").arg(displayText(qs(error))));
+        return;
+    }
+    savePdf(
+        "Scale check.pdf",
+        [check = *check] { return scaleCheckPdf(check, pdfInfoFor("Scale check")); },
+        tr("Scale check saved: print it at 100 % and measure its 100 mm line"));
+}
+
+void EditorDocument::savePdf(std::string suggestedName, std::function<PdfOutput()> build,
+                             QString done) {
     struct Export {
         std::optional<PdfOutput> document;
         std::optional<std::string> path;
@@ -700,25 +853,156 @@ void EditorDocument::exportPdf() {
                   fileName(*state->path), [this, done] { notifySuccess(done); });
     };
     ++readsAndBuilds_;
-    runInBackground(
-        *pool_, *mailbox_,
-        [pages, name = store_.filename()] { return pdfDocument(pages, pdfInfoFor(name)); },
-        [this, state, write](PdfOutput document) {
-            --readsAndBuilds_;
-            if (state->cancelled) return;
-            state->document = std::move(document);
-            if (state->path) write();
-        });
-    std::string suggested = pdfSaveRequest(store_.filename(), {}).suggestedName;
-    if (path_) suggested = folderOf(*path_) + suggested;
+    runInBackground(*pool_, *mailbox_, std::move(build), [this, state, write](PdfOutput document) {
+        --readsAndBuilds_;
+        if (state->cancelled) return;
+        state->document = std::move(document);
+        if (state->path) write();
+    });
+    if (path_) suggestedName = folderOf(*path_) + suggestedName;
     const auto chosen =
-        askSavePath(services_.host, SaveRequest{suggested, {}, "application/pdf", {"pdf"}});
+        askSavePath(services_.host, SaveRequest{suggestedName, {}, "application/pdf", {"pdf"}});
     if (!chosen) {
         state->cancelled = true;
         return;
     }
     state->path = withExtension(*chosen, {"pdf"});
     if (state->document) write();
+}
+
+// --- tablets ---
+
+void EditorDocument::exportForDevice(const std::vector<std::size_t>& chosen,
+                                     const DeviceScreen& screen, const std::string& folder) {
+    if (device_) return;
+    PrintOptions only;
+    only.pages = chosen;
+    const std::vector<Page> pages = printedPages(store_.pages(), only);
+    if (pages.empty()) return;
+    auto job = std::make_shared<DeviceJob>();
+    job->total = pages.size();
+    device_ = job;
+    Q_EMIT deviceExportChanged();
+    HostBridge& host = services_.host;
+    ++readsAndBuilds_;
+    runInBackground(
+        *pool_, *mailbox_,
+        [job, pages, screen, folder, &host, address = mailbox_->address(), this] {
+            return velmo::exportForDevice(
+                pages, screen, DeviceImageOptions{}, folder,
+                [&host](const std::string& path, const std::string& bytes) {
+                    return host.write_file_bytes(path, bytes);
+                },
+                [job, address, this](std::size_t done, std::size_t total) {
+                    address.post([job, done, total, this] {
+                        if (device_ != job) return;
+                        job->done = done;
+                        job->total = total;
+                        Q_EMIT deviceExportChanged();
+                    });
+                },
+                &job->cancel);
+        },
+        [this, job, folder, name = QString::fromStdString(screen.name)](DeviceExport result) {
+            --readsAndBuilds_;
+            if (device_ == job) device_.reset();
+            Q_EMIT deviceExportChanged();
+            const QString where = displayText(QString::fromLocal8Bit(folder), kShortText);
+            const auto count = static_cast<long>(result.written.size());
+            if (result.error)
+                notifyFailure(
+                    tr("Could not export for %1: %2").arg(name, displayText(qs(*result.error))));
+            else if (result.cancelled)
+                notifyFailure(tr("Export for %1 stopped \u00B7 %2 of %3 pages in %4")
+                                  .arg(name)
+                                  .arg(count)
+                                  .arg(job->total)
+                                  .arg(where));
+            else
+                notifySuccess(
+                    (count == 1 ? tr("%1 page for %2 \u00B7 %3") : tr("%1 pages for %2 \u00B7 %3"))
+                        .arg(count)
+                        .arg(name, where));
+        });
+}
+
+void EditorDocument::exportDevicePdf(const std::vector<std::size_t>& chosen,
+                                     const DeviceScreen& screen) {
+    PrintOptions only;
+    only.pages = chosen;
+    std::vector<Page> pages = printedPages(store_.pages(), only);
+    if (pages.empty()) return;
+    for (Page& page : pages)
+        page = pageOnDevice(page, screen);
+    if (const auto refusal = documentRefusal(pages, pdfPageSize)) {
+        notifyFailure(tr("Could not export the PDF: %1").arg(displayText(qs(*refusal))));
+        return;
+    }
+    const auto count = static_cast<long>(pages.size());
+    savePdf(
+        pdfSaveRequest(store_.filename(), {}).suggestedName,
+        [pages, name = store_.filename()] { return pdfDocument(pages, pdfInfoFor(name)); },
+        count == 1 ? tr("PDF saved \u00B7 %1 page").arg(count)
+                   : tr("PDF saved \u00B7 %1 pages").arg(count));
+}
+
+std::size_t EditorDocument::devicePagesDone() const {
+    return device_ ? device_->done : 0;
+}
+
+std::size_t EditorDocument::devicePageCount() const {
+    return device_ ? device_->total : 0;
+}
+
+void EditorDocument::cancelDeviceExport() {
+    if (device_) device_->cancel = true;
+}
+
+std::size_t EditorDocument::printedSheets() const {
+    return print_ ? print_->done : 0;
+}
+
+std::size_t EditorDocument::printSheetCount() const {
+    return print_ ? print_->total : 0;
+}
+
+void EditorDocument::cancelPrint() {
+    if (print_) print_->cancel = true;
+}
+
+void EditorDocument::readScaleCorrection(const std::string& printer,
+                                         std::function<void(std::optional<double>)> done) {
+    if (!services_.openStorage) return done(std::nullopt);
+    ++readsAndBuilds_;
+    runInBackground(
+        *pool_, *mailbox_,
+        [open = services_.openStorage, printer] {
+            KvStore storage = open();
+            return savedScaleCorrection(storage, printer);
+        },
+        [this, done = std::move(done)](std::optional<double> percent) {
+            --readsAndBuilds_;
+            done(percent);
+        });
+}
+
+void EditorDocument::keepScaleCorrection(const std::string& printer, double percent) {
+    if (!services_.openStorage) return;
+    ++readsAndBuilds_;
+    runInBackground(
+        *pool_, *mailbox_,
+        [open = services_.openStorage, printer, percent] {
+            KvStore storage = open();
+            return saveScaleCorrection(storage, printer, percent);
+        },
+        [this, percent](bool kept) {
+            --readsAndBuilds_;
+            const QString value = QLocale().toString(percent, 'f', 2);
+            if (kept)
+                notifySuccess(tr("Scale correction kept \u00B7 %1 %").arg(value));
+            else
+                notifyFailure(tr("Could not keep the scale correction of %1 %").arg(value));
+        });
 }
 
 void EditorDocument::writeFile(std::string path, std::shared_ptr<const std::string> bytes,

@@ -10,6 +10,8 @@
 #include "project/save_flow.hpp"
 #include "project/store.hpp"
 #include "project/template_library.hpp"
+#include "render/imposition.hpp"
+#include "render/pdf_writer.hpp"
 
 #include <QObject>
 #include <QString>
@@ -19,6 +21,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+class QPrinter;
 
 namespace velmo::ui {
 
@@ -132,7 +136,12 @@ class EditorDocument : public QObject {
     bool setInk(const std::string& colour);
     bool setPaper(const std::string& colour);
     bool setWeight(double weight);
+    // A size of the table by its id, or "custom" with its portrait size in millimetres
+    // (taken within 50 to 1000, to hundredths).
     bool setSize(const std::string& format);
+    bool setPaperSize(const std::string& format, double width = 0, double height = 0);
+    // The size of a tablet's screen, by the profile's id.
+    bool setDeviceSize(const std::string& profileId);
     bool setOrientation(const std::string& orientation);
     // Moves a vanishing point of the selected page to (x, y), page millimetres.
     bool moveHandle(const std::string& key, double x, double y);
@@ -149,6 +158,41 @@ class EditorDocument : public QObject {
     void save();
     void saveAs();
     void exportPdf();
+    // The PDF as printed with these choices (plain choices: the plain export).
+    void exportPdf(const PrintOptions& options);
+
+    // Prints the project with these choices on the printer the system's print dialog set up,
+    // off the interface thread; said in the toast when done, stopped or refused.
+    void print(std::shared_ptr<QPrinter> printer, const PrintOptions& options);
+    bool printing() const { return print_ != nullptr; }
+    // Sheets painted so far, of how many.
+    std::size_t printedSheets() const;
+    std::size_t printSheetCount() const;
+    // Stops the print before its next sheet; the printer drops the job.
+    void cancelPrint();
+
+    // The scale check on a sheet of that size: printed on the printer, off the interface
+    // thread, or saved as a PDF where the save dialog says.
+    void printScaleCheck(std::shared_ptr<QPrinter> printer, const SheetSize& sheet);
+    void saveScaleCheck(const SheetSize& sheet);
+
+    // The pages (positions in the project) for a tablet's screen: one PNG each into `folder`,
+    // off the interface thread, with progress and a way to stop; said in the toast.
+    void exportForDevice(const std::vector<std::size_t>& pages, const DeviceScreen& screen,
+                         const std::string& folder);
+    // The same pages as one PDF the size of the screen, where the save dialog says.
+    void exportDevicePdf(const std::vector<std::size_t>& pages, const DeviceScreen& screen);
+    bool exportingForDevice() const { return device_ != nullptr; }
+    std::size_t devicePagesDone() const;
+    std::size_t devicePageCount() const;
+    void cancelDeviceExport();
+
+    // The scale correction kept for the printer ("" for printing to a file), read from
+    // local storage off the interface thread; `done` hears it here (nothing: none is kept).
+    void readScaleCorrection(const std::string& printer,
+                             std::function<void(std::optional<double>)> done);
+    // Keeps the correction for the printer; said in the toast.
+    void keepScaleCorrection(const std::string& printer, double percent);
 
     // Keeps a setting of the editor's (the appearance chosen) in local storage, away from
     // the interface thread.
@@ -180,11 +224,20 @@ class EditorDocument : public QObject {
     void recentColoursChanged();
     // Whether a file is being written changed.
     void writingChanged();
+    // A print began, painted a sheet or ended.
+    void printingChanged();
+    // An export for a tablet began, wrote a page or ended.
+    void deviceExportChanged();
     // Whether the autosave keeps the latest state, and why not.
     void autosaveStateChanged(const velmo::KeepState& state);
 
   private:
     struct Write;
+    struct PrintJob;
+    struct DeviceJob;
+    void runPrint(std::shared_ptr<QPrinter> printer, std::size_t sheets,
+                  std::function<std::optional<std::string>(PrintJob&)> paint, QString done);
+    void savePdf(std::string suggestedName, std::function<PdfOutput()> build, QString done);
     void changed(const StoreChange& change);
     void endGesture();
     bool gestureDropped(const std::string& mergeKey) const;
@@ -221,6 +274,8 @@ class EditorDocument : public QObject {
     int readsAndBuilds_ = 0;
     std::vector<std::shared_ptr<Write>> writes_;
     int lastWrite_ = 0;
+    std::shared_ptr<PrintJob> print_;
+    std::shared_ptr<DeviceJob> device_;
 };
 
 }  // namespace velmo::ui

@@ -4,15 +4,21 @@
 // the keyboard and the menu bar, and becomes an operation of the project store, a file
 // flow or the PDF export, confirmed by a toast.
 
+#include "ui/device_export_dialog.hpp"
 #include "ui/editor_document.hpp"
 #include "ui/new_project_dialog.hpp"
 #include "ui/preview_canvas.hpp"
+#include "ui/print_dialog.hpp"
+#include "ui/scale_check_dialog.hpp"
 
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
+
+class QPrinter;
 
 class QLabel;
 class QScrollArea;
@@ -61,6 +67,22 @@ class EditorView : public QWidget {
     void zoomOut();
     void fitPage();
     void actualSize();
+    // File ▸ Export PDF… and File ▸ Print…: the printing choices with a preview of the
+    // sheets, then the save dialog or the system's print dialog.
+    void exportPdf();
+    void print();
+    // File ▸ Export for Device… and File ▸ Print Scale Check….
+    void exportForDevice();
+    void scaleCheck();
+    DeviceExportDialog* deviceDialog() const { return deviceDialog_; }
+    ScaleCheckDialog* scaleCheckDialog() const { return scaleCheckDialog_; }
+    // The open dialog of printing choices, if any.
+    PrintDialog* printDialog() const { return printDialog_; }
+    // The system's print dialog: sets the printer up and says whether to print. Tests put a
+    // printer to a file in its place.
+    void setPrinterChooser(std::function<bool(QPrinter&)> choose) {
+        choosePrinter_ = std::move(choose);
+    }
     bool hasCanvas() const { return canvas_ != nullptr; }
     PreviewCanvas* canvas() const { return canvas_; }
     PageList* pageList() const { return pageList_; }
@@ -92,6 +114,9 @@ class EditorView : public QWidget {
     void refreshStage();
     void refreshInspector();
     void autosaveState(const KeepState& state);
+    void openPrintDialog(bool print);
+    template <typename D>
+    void holdWindowFor(D* dialog, QPointer<D>& slot);
 
     EditorDocument& document_;
     const ProjectStore& store_;
@@ -125,6 +150,10 @@ class EditorView : public QWidget {
     bool inspectorShowsPage_ = false;
     Tab activeTab_ = Tab::Page;
     QPointer<NewProjectDialog> dialog_;
+    QPointer<PrintDialog> printDialog_;
+    QPointer<DeviceExportDialog> deviceDialog_;
+    QPointer<ScaleCheckDialog> scaleCheckDialog_;
+    std::function<bool(QPrinter&)> choosePrinter_;
     QPointer<QWidget> focusBeforeDialog_;
     Toast* toast_ = nullptr;
     QTimer toastTimer_;

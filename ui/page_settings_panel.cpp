@@ -6,6 +6,7 @@
 #include "render/resolve.hpp"
 #include "ui/button.hpp"
 #include "ui/engine_texts.hpp"
+#include "ui/length_field.hpp"
 #include "ui/library_service.hpp"
 #include "ui/param_panel.hpp"
 #include "ui/section.hpp"
@@ -16,12 +17,18 @@
 #include "ui/theme.hpp"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 
 namespace velmo::ui {
 
@@ -64,6 +71,9 @@ bool drawsWithLineWeight(const Page& page) {
 std::string changeOf(const ParamSchema& param) {
     return "Change " + param.label;
 }
+
+// The item data of the size list: a format id, or a tablet's profile after this prefix.
+constexpr char kDevicePrefix[] = "device:";
 
 }  // namespace
 
@@ -117,6 +127,45 @@ PageSettingsPanel::PageSettingsPanel(EditorDocument& document, QWidget* parent)
         tr("Size"), {{"a5", "A5"}, {"a4", "A4"}},
         [this](const std::string& v) { document_.setSize(v); }, format);
     format->body()->addWidget(size_);
+    // Every size of the table, a size typed in and the tablets' screens; the segments above
+    // are the two most used.
+    sizeChoice_ = new QComboBox(format);
+    setClasses(sizeChoice_, "size-choice");
+    sizeChoice_->setAccessibleName(tr("Paper size"));
+    sizeChoice_->setToolTip(tr("Paper size, a size of your own, or a tablet's screen"));
+    sizeChoice_->setFont(makeFont({Face::Ui, 12}));
+    for (const PageFormat& f : pageFormats)
+        sizeChoice_->addItem(tr(std::string(f.label).c_str()), qs(std::string(f.id)));
+    sizeChoice_->addItem(tr("Custom"), qs(std::string(kCustomFormat)));
+    sizeChoice_->insertSeparator(sizeChoice_->count());
+    for (const DeviceProfile& d : deviceProfiles)
+        sizeChoice_->addItem(tr("Device: %1").arg(qs(std::string(d.name))),
+                             QString(kDevicePrefix) + qs(std::string(d.id)));
+    connect(sizeChoice_, &QComboBox::activated, this, &PageSettingsPanel::chooseSize);
+    format->body()->addWidget(sizeChoice_);
+
+    customSize_ = new QWidget(format);
+    setClasses(customSize_, "custom-size");
+    auto* customRow = new QHBoxLayout(customSize_);
+    customRow->setContentsMargins(0, 2, 0, 2);
+    customRow->setSpacing(6);
+    customWidth_ = new LengthField(tr("Width"), kMinCustomMm, kMaxCustomMm, " mm", customSize_);
+    customHeight_ = new LengthField(tr("Height"), kMinCustomMm, kMaxCustomMm, " mm", customSize_);
+    for (LengthField* field : {customWidth_, customHeight_}) {
+        field->setToolTip(tr("%1 in millimetres, %2 to %3")
+                              .arg(field->accessibleName())
+                              .arg(kMinCustomMm)
+                              .arg(kMaxCustomMm));
+        field->setFont(makeFont({Face::Ui, 12}));
+    }
+    customRow->addWidget(customWidth_, 1);
+    customRow->addWidget(
+        themedLabel(QString::fromUtf8("\u00D7"), {Face::Ui, 12}, Token::Ink3, customSize_));
+    customRow->addWidget(customHeight_, 1);
+    for (LengthField* field : {customWidth_, customHeight_})
+        connect(field, &QDoubleSpinBox::valueChanged, this, &PageSettingsPanel::applyCustomSize);
+    customSize_->hide();
+    format->body()->addWidget(customSize_);
     orientation_ = new SegmentedControl(
         tr("Orientation"), {{"portrait", tr("Portrait")}, {"landscape", tr("Landscape")}},
         [this](const std::string& v) { document_.setOrientation(v); }, format);
@@ -212,9 +261,54 @@ void PageSettingsPanel::follow() {
         ownPaper_->setValue(page->paper());
     weight_->setValue(page->lineWeight());
     if (mixed.weight) weight_->setMixed();
-    size_->setValue(mixed.size ? std::string() : page->format());
+    if (mixed.size) {
+        size_->setValue(std::string());
+        sizeChoice_->setCurrentIndex(-1);
+        customSize_->setVisible(false);
+    } else {
+        showSize(*page);
+    }
     orientation_->setValue(mixed.orientation ? std::string()
                                              : (page->landscape() ? "landscape" : "portrait"));
+}
+
+void PageSettingsPanel::showSize(const Page& page) {
+    size_->setValue(page.format());
+    const auto device = pageDevice(page);
+    QString value = qs(page.format());
+    if (device && device->id != kCustomDevice) value = QString(kDevicePrefix) + qs(device->id);
+    sizeChoice_->setCurrentIndex(sizeChoice_->findData(value));
+    const PaperSize paper = page.paperSize();
+    const bool custom = paper.format == kCustomFormat && !(device && device->id != kCustomDevice);
+    if (custom) {
+        customWidth_->showValue(paper.width);
+        customHeight_->showValue(paper.height);
+    }
+    customSize_->setVisible(custom);
+}
+
+void PageSettingsPanel::chooseSize(int index) {
+    const QString value = sizeChoice_->itemData(index).toString();
+    const Page* page = store_.selected();
+    if (!page) return;
+    if (value.startsWith(kDevicePrefix)) {
+        document_.setDeviceSize(value.mid(int(std::strlen(kDevicePrefix))).toStdString());
+        return;
+    }
+    if (value == qs(std::string(kCustomFormat))) {
+        // A size of one's own starts from the size the page has, so nothing moves yet.
+        const PaperSize paper = page->paperSize();
+        document_.setPaperSize(std::string(kCustomFormat), paper.width, paper.height);
+        customWidth_->setFocus(Qt::OtherFocusReason);
+        customWidth_->selectAll();
+        return;
+    }
+    document_.setSize(value.toStdString());
+}
+
+void PageSettingsPanel::applyCustomSize() {
+    document_.setPaperSize(std::string(kCustomFormat), customWidth_->value(),
+                           customHeight_->value());
 }
 
 void PageSettingsPanel::showTemplate(const std::string& templateId) {

@@ -6,12 +6,14 @@
 
 #include <QWidget>
 
+class QComboBox;
 class QLineEdit;
 class QVBoxLayout;
 
 namespace velmo::ui {
 
 class Button;
+class LengthField;
 class LibraryService;
 class ParamPanel;
 class Section;
@@ -40,6 +42,9 @@ class PageSettingsPanel : public QWidget {
     void follow();
     void showTemplate(const std::string& templateId);
     void saveTemplate();
+    void chooseSize(int index);
+    void applyCustomSize();
+    void showSize(const Page& page);
 
     EditorDocument& document_;
     const ProjectStore& store_;
@@ -58,6 +63,10 @@ class PageSettingsPanel : public QWidget {
     OwnColourRow* ownPaper_ = nullptr;
     SliderControl* weight_ = nullptr;
     SegmentedControl* size_ = nullptr;
+    QComboBox* sizeChoice_ = nullptr;
+    QWidget* customSize_ = nullptr;
+    LengthField* customWidth_ = nullptr;
+    LengthField* customHeight_ = nullptr;
     SegmentedControl* orientation_ = nullptr;
     Button* saveAsTemplate_ = nullptr;
     QWidget* namingForm_ = nullptr;

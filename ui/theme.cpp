@@ -220,6 +220,14 @@ QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }
 QLineEdit { color: @ink; background: @panel; border: 1px solid @line; border-radius: 7px;
     selection-background-color: @accent-2; selection-color: @ink; }
 QLineEdit:focus { border-color: @ink-3; }
+QComboBox, QAbstractSpinBox { color: @ink; background: @panel; border: 1px solid @line;
+    border-radius: 7px; padding: 4px 8px; selection-background-color: @accent-2;
+    selection-color: @ink; }
+QComboBox:focus, QAbstractSpinBox:focus { border: 2px solid @focus; padding: 3px 7px; }
+QComboBox:disabled, QAbstractSpinBox:disabled { color: @ink-3; background: @bg; }
+QAbstractSpinBox::up-button, QAbstractSpinBox::down-button { width: 0; border: none; }
+QComboBox QAbstractItemView { background: @panel; color: @ink; border: 1px solid @line;
+    selection-background-color: @panel-2; selection-color: @ink; }
 QToolTip { color: @bg-2; background: @ink; border: none; padding: 4px 6px; }
 QMenuBar { background: @bg; color: @ink; }
 QMenuBar::item { background: transparent; padding: 4px 10px; }

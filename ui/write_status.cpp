@@ -7,6 +7,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+#include <algorithm>
+
 namespace velmo::ui {
 
 WriteStatus::WriteStatus(EditorDocument& document, QWidget* parent)
@@ -24,7 +26,17 @@ WriteStatus::WriteStatus(EditorDocument& document, QWidget* parent)
     cancel_->setAccessibleName(tr("Stop waiting for the file being written"));
     cancel_->setToolTip(tr("Stop waiting for the file being written"));
     row->addWidget(cancel_);
-    connect(cancel_, &QAbstractButton::clicked, &document_, &EditorDocument::cancelWrites);
+    connect(cancel_, &QAbstractButton::clicked, &document_, [this] {
+        if (document_.printing())
+            document_.cancelPrint();
+        else if (document_.exportingForDevice())
+            document_.cancelDeviceExport();
+        else
+            document_.cancelWrites();
+    });
+    // A print shows at once: it takes a while from its first sheet.
+    connect(&document_, &EditorDocument::printingChanged, this, &WriteStatus::follow);
+    connect(&document_, &EditorDocument::deviceExportChanged, this, &WriteStatus::follow);
     delay_.setSingleShot(true);
     delay_.setInterval(kDelayMs);
     connect(&delay_, &QTimer::timeout, this, &WriteStatus::follow);
@@ -42,6 +54,34 @@ QString WriteStatus::text() const {
 }
 
 void WriteStatus::follow() {
+    if (document_.printing()) {
+        const QString text =
+            tr("Printing sheet %1 of %2")
+                .arg(std::min(document_.printedSheets() + 1, document_.printSheetCount()))
+                .arg(document_.printSheetCount());
+        label_->setText(text + QStringLiteral("\u2026"));
+        label_->setAccessibleName(text);
+        cancel_->setAccessibleName(tr("Stop printing"));
+        cancel_->setToolTip(tr("Stop printing"));
+        setToolTip(text);
+        show();
+        return;
+    }
+    if (document_.exportingForDevice()) {
+        const QString text =
+            tr("Exporting page %1 of %2")
+                .arg(std::min(document_.devicePagesDone() + 1, document_.devicePageCount()))
+                .arg(document_.devicePageCount());
+        label_->setText(text + QStringLiteral("\u2026"));
+        label_->setAccessibleName(text);
+        cancel_->setAccessibleName(tr("Stop the export"));
+        cancel_->setToolTip(tr("Stop the export"));
+        setToolTip(text);
+        show();
+        return;
+    }
+    cancel_->setAccessibleName(tr("Stop waiting for the file being written"));
+    cancel_->setToolTip(tr("Stop waiting for the file being written"));
     if (!document_.writing()) {
         delay_.stop();
         hide();

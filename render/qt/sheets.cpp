@@ -133,8 +133,10 @@ void paintSheet(QPainter& painter, const Sheet& sheet, const SheetPages& pages,
     painter.restore();
 }
 
-std::optional<std::string> printSheets(QPagedPaintDevice& device, const std::vector<Page>& project,
-                                       const PrintOptions& options) {
+std::optional<std::string> printSheets(
+    QPagedPaintDevice& device, const std::vector<Page>& project, const PrintOptions& options,
+    const std::function<void(std::size_t done, std::size_t total)>& progress,
+    const std::atomic<bool>* cancel, const std::function<void()>& abandon) {
     const Imposition imposition = imposeProject(project, options);
     if (!imposition.error.empty()) return imposition.error;
     std::string error;
@@ -143,6 +145,11 @@ std::optional<std::string> printSheets(QPagedPaintDevice& device, const std::vec
     QPainter painter;
     for (std::size_t i = 0; i < imposition.sheets.size(); ++i) {
         const Sheet& sheet = imposition.sheets[i];
+        if (cancel && cancel->load()) {
+            if (painter.isActive() && abandon) abandon();
+            if (painter.isActive()) painter.end();
+            return kPrintStopped;
+        }
         if (!device.setPageLayout(layoutOf(sheet.width, sheet.height)))
             return "the printer cannot take sheets of " + sizeText(sheet.width, sheet.height);
         if (i == 0) {
@@ -151,6 +158,7 @@ std::optional<std::string> printSheets(QPagedPaintDevice& device, const std::vec
             return "the printer stopped after " + std::to_string(i) + " sheets";
         }
         paintSheet(painter, sheet, *pages, options, device.logicalDpiX() / 25.4);
+        if (progress) progress(i + 1, imposition.sheets.size());
     }
     if (!painter.end()) return "the printer could not finish";
     return std::nullopt;

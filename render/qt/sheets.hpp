@@ -10,6 +10,8 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 
+#include <atomic>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,9 +45,17 @@ void paintSheet(QPainter& painter, const Sheet& sheet, const SheetPages& pages,
 // Paints every sheet of the project printed with `options` onto `device`, one device page per
 // sheet, each page as large as its sheet with no margins (a printer must be set to print its
 // full page). Nothing, or why nothing was painted: the pages cannot be laid out so, a page
-// is too dense, or the device refused.
-std::optional<std::string> printSheets(QPagedPaintDevice& device, const std::vector<Page>& project,
-                                       const PrintOptions& options);
+// is too dense, the device refused, or a set `cancel` stopped it before a sheet. `progress`
+// hears how many sheets are painted of how many after each one. A stopped print calls
+// `abandon` while the device is still painting, so that a printer can drop the job (see
+// QPrinter::abort) instead of printing the sheets painted so far.
+std::optional<std::string> printSheets(
+    QPagedPaintDevice& device, const std::vector<Page>& project, const PrintOptions& options,
+    const std::function<void(std::size_t done, std::size_t total)>& progress = {},
+    const std::atomic<bool>* cancel = nullptr, const std::function<void()>& abandon = {});
+
+// What printSheets says when it was stopped.
+inline constexpr const char* kPrintStopped = "the print was stopped";
 
 // The scale check from (0, 0) at `pxPerMm` device pixels per millimetre.
 void paintScaleCheck(QPainter& painter, const ScaleCheck& check, double pxPerMm);

@@ -53,7 +53,11 @@ TEST_F(Window, HasTheMenusInOrderWithTheirTextsAndShortcuts) {
           {"", {}},
           {"&Save project", K("Ctrl+S")},
           {QString::fromUtf8("Save &As\u2026"), K("Ctrl+Shift+S")},
-          {QString::fromUtf8("&Export PDF\u2026"), K("Ctrl+E")}}},
+          {QString::fromUtf8("&Export PDF\u2026"), K("Ctrl+E")},
+          {QString::fromUtf8("Export for &Device\u2026"), {}},
+          {"", {}},
+          {QString::fromUtf8("&Print\u2026"), K("Ctrl+P")},
+          {QString::fromUtf8("Print Scale &Check\u2026"), {}}}},
         {"&Edit",
          {{"&Undo", K::Undo},
           {"&Redo", K::Redo},
@@ -116,8 +120,9 @@ TEST_F(Window, HasTheMenusInOrderWithTheirTextsAndShortcuts) {
     for (const char* id : {"undo", "redo", "move-up", "previous"})
         EXPECT_FALSE(window->fileAction(id)->isEnabled()) << id;
     EXPECT_FALSE(editor->actions().recentMenu()->isEnabled());
-    for (const char* id : {"new", "open", "save", "save-as", "export", "add-page", "duplicate",
-                           "delete", "move-down", "next", "zoom-in", "fit", "actual-size"})
+    for (const char* id :
+         {"new", "open", "save", "save-as", "export", "print", "add-page", "duplicate", "delete",
+          "move-down", "next", "zoom-in", "fit", "actual-size"})
         EXPECT_TRUE(window->fileAction(id)->isEnabled()) << id;
 }
 
@@ -254,8 +259,13 @@ TEST_F(Window, TheTitleNamesTheFileAndShowsUnsavedChanges) {
 TEST_F(Window, FileShortcutsReachTheEditorByTheirIds) {
     host.chosen = dir / "notebook.pdf";
     QTest::keyClick(window.get(), Qt::Key_E, Qt::ControlModifier);
+    acceptPrintChoices();
     settle();
     EXPECT_EQ(editor->toastMessage(), "PDF saved \u00B7 20 pages");
+    // The window has the keyboard again once the choices are gone, as a window manager gives
+    // it back.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     QTest::keyClick(window.get(), Qt::Key_N, Qt::ControlModifier);
     EXPECT_TRUE(editor->newProjectOpen());
     editor->closeNewProject();

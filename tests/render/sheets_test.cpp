@@ -142,5 +142,53 @@ TEST(Sheets, PrintingOnAPagedDeviceGivesOnePagePerSheetAtItsSize) {
               "148 \u00D7 210 mm");
 }
 
+TEST(Sheets, AStoppedPrintIsAbandonedBeforeItsNextSheetAndSaysSo) {
+    struct Case {
+        const char* name;
+        std::size_t stopAfter;  // sheets painted when the stop comes; 0: before the first
+        std::size_t heard;      // progress reports
+        bool abandoned;         // the device was told to drop the job
+    };
+    const Case cases[] = {
+        {"before anything", 0, 0, false},
+        {"after the first sheet", 1, 1, true},
+        {"after the third", 3, 3, true},
+    };
+    std::vector<Page> pages(6, *makePage("dots"));
+    for (const Case& c : cases) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        std::atomic<bool> cancel{c.stopAfter == 0};
+        std::vector<std::size_t> heard;
+        int abandoned = 0;
+        const auto result = printSheets(
+            writer, pages, {},
+            [&](std::size_t done, std::size_t total) {
+                heard.push_back(done);
+                EXPECT_EQ(total, 6u) << c.name;
+                if (done == c.stopAfter) cancel = true;
+            },
+            &cancel, [&] { ++abandoned; });
+        EXPECT_EQ(result, std::optional<std::string>(kPrintStopped)) << c.name;
+        EXPECT_EQ(heard.size(), c.heard) << c.name;
+        EXPECT_EQ(abandoned, c.abandoned ? 1 : 0) << c.name;
+    }
+
+    // Not stopped: every sheet is heard, in order, and nothing is abandoned.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    std::atomic<bool> cancel{false};
+    std::vector<std::size_t> heard;
+    int abandoned = 0;
+    EXPECT_EQ(printSheets(
+                  writer, pages, {}, [&](std::size_t done, std::size_t) { heard.push_back(done); },
+                  &cancel, [&] { ++abandoned; }),
+              std::nullopt);
+    EXPECT_EQ(heard, (std::vector<std::size_t>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(abandoned, 0);
+}
+
 }  // namespace
 }  // namespace velmo

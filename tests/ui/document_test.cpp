@@ -40,6 +40,7 @@ TEST_F(Document, ExportRefusesATooDensePageBeforeAnyDialogAndAddsTheExtension) {
         {"dense", {page("a", "grid", {{"params", {{"spacing", 1e-6}, {"snap", 0}}}})}});
     settle();  // the sheet says it cannot be shown
     trigger("export");
+    acceptPrintChoices();
     settle();
     EXPECT_TRUE(host.dialogs.empty());
     EXPECT_EQ(view->toast().kind(), ui::Toast::Kind::Failure);
@@ -49,6 +50,7 @@ TEST_F(Document, ExportRefusesATooDensePageBeforeAnyDialogAndAddsTheExtension) {
     store->loadProject({"Trip", {named("A"), named("B")}});
     host.chosen = dir / "noext";
     trigger("export");
+    acceptPrintChoices();
     settle();
     ASSERT_EQ(host.dialogs.size(), 1u);
     EXPECT_EQ(host.dialogs[0].defaultPath, "Trip.pdf");

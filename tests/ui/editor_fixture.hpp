@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <QWidget>
 
@@ -133,6 +134,13 @@ class EditorTest : public ::testing::Test {
         QAction* a = action(id);
         ASSERT_TRUE(a) << id.toStdString();
         a->trigger();
+    }
+
+    // Export PDF… and Print… ask for the printing choices first: takes them as they stand.
+    void acceptPrintChoices() {
+        ui::PrintDialog* dialog = editor->printDialog();
+        ASSERT_TRUE(dialog) << "no printing choices open";
+        click(dialog->acceptButton());
     }
 
     template <typename W = QWidget>

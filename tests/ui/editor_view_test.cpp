@@ -215,6 +215,7 @@ TEST_F(Commands, MenuIdsAreComparedExactly) {
     settle();
     EXPECT_TRUE(host.dialogs.empty());
     view->menuAction("export");
+    acceptPrintChoices();
     settle();
     ASSERT_EQ(host.dialogs.size(), 1u);
     EXPECT_EQ(host.dialogs[0].defaultPath, "my-project.pdf");
@@ -362,11 +363,13 @@ TEST_F(Commands, ExportSaysHowManyPages) {
     host.chosen = dir / "one.pdf";
     store->loadProject({"p", {named("A")}});
     click(button("Export PDF"));
+    acceptPrintChoices();
     settle();
     EXPECT_EQ(view->toastMessage(), "PDF saved \u00B7 1 page");
     host.chosen = std::nullopt;
     view->notify(QString());
     trigger("export");
+    acceptPrintChoices();
     settle();
     EXPECT_EQ(view->toastMessage(), "");  // cancelled
 }

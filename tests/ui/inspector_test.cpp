@@ -17,8 +17,11 @@
 #include "project/project_file.hpp"
 #include "project/recent_files.hpp"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QColorDialog>
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -516,6 +519,126 @@ TEST_F(Inspector, SwatchesSegmentsAndFormat) {
         EXPECT_FALSE(ui::hasClass(b, "on")) << b->text().toStdString();
     click(segment("Orientation", "Pointy", find("params")));
     EXPECT_EQ(param("orientation"), "pointy");
+}
+
+// Picks an entry of the size list as a person does: the list opened, the entry marked with
+// the keys, Enter.
+void chooseInList(QComboBox* list, const QString& text) {
+    ASSERT_TRUE(list);
+    const int row = list->findText(text);
+    ASSERT_GE(row, 0) << text.toStdString();
+    list->setFocus(Qt::TabFocusReason);
+    list->showPopup();
+    QAbstractItemView* items = list->view();
+    items->setCurrentIndex(list->model()->index(row, 0));
+    QTest::keyClick(items, Qt::Key_Return);
+    QApplication::processEvents();
+}
+
+TEST_F(Inspector, EverySizeOfTheListReachesThePageAndItsNameShows) {
+    struct Case {
+        const char* entry;
+        const char* format;
+        double width, height;  // portrait
+        const char* device;    // "" for none
+        const char* meta;
+    };
+    const double rm2w = deviceLengthMm(1404, 226), rm2h = deviceLengthMm(1872, 226);
+    const Case cases[] = {
+        {"A6", "a6", 105, 148, "", "A6 \u00B7 Portrait"},
+        {"B5", "b5", 176, 250, "", "B5 \u00B7 Portrait"},
+        {"Letter", "letter", 215.9, 279.4, "", "Letter \u00B7 Portrait"},
+        {"Half Letter", "halfletter", 139.7, 215.9, "", "Half Letter \u00B7 Portrait"},
+        {"Device: reMarkable 2", "custom", rm2w, rm2h, "remarkable2",
+         "reMarkable 2 \u00B7 Portrait"},
+        {"Device: Kindle Scribe", "custom", deviceLengthMm(1860, 300), deviceLengthMm(2480, 300),
+         "kindle-scribe", "Kindle Scribe \u00B7 Portrait"},
+        {"A4", "a4", 210, 297, "", "A4 \u00B7 Portrait"},
+    };
+    auto* list = find<QComboBox>("size-choice");
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->accessibleName(), "Paper size");
+    for (const Case& c : cases) {
+        const std::size_t steps = history->undoSteps();
+        chooseInList(list, QString::fromUtf8(c.entry));
+        const PaperSize paper = page().paperSize();
+        EXPECT_EQ(paper.format, c.format) << c.entry;
+        EXPECT_NEAR(paper.width, c.width, 1e-9) << c.entry;
+        EXPECT_NEAR(paper.height, c.height, 1e-9) << c.entry;
+        const auto device = pageDevice(page());
+        EXPECT_EQ(device ? device->id : std::string(), c.device) << c.entry;
+        EXPECT_EQ(history->undoSteps(), steps + 1) << c.entry;
+        EXPECT_EQ(list->currentText(), QString::fromUtf8(c.entry));
+        EXPECT_FALSE(find("custom-size")->isVisibleTo(view.get())) << c.entry;
+        QStringList texts;
+        for (const QLabel* l : view->findChildren<QLabel*>())
+            if (l->isVisibleTo(view.get())) texts << l->text();
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(c.meta))) << c.entry;
+    }
+    // From a tablet back to a named size: the screen's members go with it.
+    chooseInList(list, "Device: reMarkable 2");
+    click(segment("Size", "A5"));
+    EXPECT_EQ(page().data().dump(), withPaperSize(page(), "a5").data().dump());
+    EXPECT_FALSE(page().has("device"));
+    EXPECT_FALSE(page().has("width"));
+    EXPECT_EQ(list->currentText(), "A5");
+}
+
+TEST_F(Inspector, CustomSizeFieldsClampApplyOnEnterAndRestoreOnEscape) {
+    setPage({{"format", "letter"}, {"orientation", "landscape"}});
+    auto* list = find<QComboBox>("size-choice");
+    chooseInList(list, "Custom");
+    // Custom starts from the size the page had; the orientation stays.
+    EXPECT_EQ(page().paperSize(), (PaperSize{"custom", 215.9, 279.4}));
+    EXPECT_TRUE(page().landscape());
+    ASSERT_TRUE(find("custom-size")->isVisibleTo(view.get()));
+    QDoubleSpinBox* width = nullptr;
+    QDoubleSpinBox* height = nullptr;
+    for (auto* f : find("custom-size")->findChildren<QDoubleSpinBox*>())
+        (f->accessibleName() == "Width" ? width : height) = f;
+    ASSERT_TRUE(width && height);
+    EXPECT_EQ(width->window()->focusWidget(), width) << "the width is there to be typed";
+
+    const struct {
+        const char* name;
+        bool widthField;
+        const char* typed;
+        double width, height;
+    } cases[] = {
+        {"a width as typed", true, "180", 180, 279.4},
+        {"hundredths kept, thousandths rounded", false, "240.456", 180, 240.46},
+        {"below the least: the least", true, "20", 50, 240.46},
+        {"beyond the most: the most", false, "2500", 50, 1000},
+        {"the most exactly", true, "1000", 1000, 1000},
+    };
+    for (const auto& c : cases) {
+        QDoubleSpinBox* field = c.widthField ? width : height;
+        const std::size_t steps = history->undoSteps();
+        const Page typedOn = page();
+        field->setFocus(Qt::TabFocusReason);
+        field->selectAll();
+        QTest::keyClicks(field, c.typed);
+        EXPECT_EQ(page(), typedOn) << c.name << ": nothing before Enter";
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_EQ(page().paperSize(), (PaperSize{"custom", c.width, c.height})) << c.name;
+        EXPECT_EQ(history->undoSteps(), steps + 1) << c.name << ": one step per value";
+    }
+
+    // Typing changes nothing until Enter; Escape puts the page's value back.
+    const Page before = page();
+    width->setFocus(Qt::TabFocusReason);
+    width->selectAll();
+    QTest::keyClicks(width, "77");
+    EXPECT_EQ(page(), before);
+    QTest::keyClick(width, Qt::Key_Escape);
+    EXPECT_EQ(width->value(), 1000);
+    QTest::keyClick(width, Qt::Key_Return);
+    EXPECT_EQ(page(), before) << "Enter after Escape applies nothing new";
+
+    // One undo takes back one value.
+    document->undo();
+    EXPECT_EQ(page().paperSize(), (PaperSize{"custom", 50, 1000}));
+    EXPECT_EQ(width->value(), 50) << "the fields follow the page";
 }
 
 TEST_F(Inspector, TheKeyboardReachesAndWorksEveryControl) {

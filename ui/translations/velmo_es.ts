@@ -398,6 +398,105 @@
     </message>
 </context>
 <context>
+    <name>velmo::ui::DeviceExportDialog</name>
+    <message>
+        <source>Export for Device</source>
+        <translation>Exportar para dispositivo</translation>
+    </message>
+    <message>
+        <source>Device</source>
+        <translation>Dispositivo</translation>
+    </message>
+    <message>
+        <source>Screen width</source>
+        <translation>Ancho de la pantalla</translation>
+    </message>
+    <message>
+        <source>Screen height</source>
+        <translation>Alto de la pantalla</translation>
+    </message>
+    <message>
+        <source>Pixel density</source>
+        <translation>Densidad de píxeles</translation>
+    </message>
+    <message>
+        <source>All pages</source>
+        <translation>Todas las páginas</translation>
+    </message>
+    <message>
+        <source>Pages</source>
+        <translation>Páginas</translation>
+    </message>
+    <message>
+        <source>Pages by number</source>
+        <translation>Páginas por número</translation>
+    </message>
+    <message>
+        <source>Page numbers</source>
+        <translation>Números de página</translation>
+    </message>
+    <message>
+        <source>Page numbers and ranges from 1, separated by commas, as 1-8,12</source>
+        <translation>Números de página e intervalos desde 1, separados por comas, como 1-8,12</translation>
+    </message>
+    <message>
+        <source>Selected page</source>
+        <translation>Página seleccionada</translation>
+    </message>
+    <message>
+        <source>One PNG a page, in a folder</source>
+        <translation>Un PNG por página, en una carpeta</translation>
+    </message>
+    <message>
+        <source>One PDF the size of the screen</source>
+        <translation>Un PDF del tamaño de la pantalla</translation>
+    </message>
+    <message>
+        <source>Folder</source>
+        <translation>Carpeta</translation>
+    </message>
+    <message>
+        <source>The folder the PNG files go into</source>
+        <translation>La carpeta donde van los archivos PNG</translation>
+    </message>
+    <message>
+        <source>Choose…</source>
+        <translation>Elegir…</translation>
+    </message>
+    <message>
+        <source>Choose the folder</source>
+        <translation>Elegir la carpeta</translation>
+    </message>
+    <message>
+        <source>Output</source>
+        <translation>Salida</translation>
+    </message>
+    <message>
+        <source>The page at the screen&apos;s pixels</source>
+        <translation>La página a los píxeles de la pantalla</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Exportar</translation>
+    </message>
+    <message>
+        <source>Pages: %1</source>
+        <translation>Páginas: %1</translation>
+    </message>
+    <message>
+        <source>The screen is not one a tablet has</source>
+        <translation>Esa pantalla no es la de ninguna tableta</translation>
+    </message>
+    <message>
+        <source>Choose the folder the pages go into</source>
+        <translation>Elige la carpeta donde van las páginas</translation>
+    </message>
+    <message>
+        <source>Page %1 at %2 × %3 pixels, as %4 shows it</source>
+        <translation>Página %1 a %2 × %3 píxeles, como la muestra %4</translation>
+    </message>
+</context>
+<context>
     <name>velmo::ui::EditorActions</name>
     <message>
         <source>&amp;New project</source>
@@ -620,6 +719,30 @@
         <translation>El idioma cambiará cuando Velmo Studio se vuelva a abrir</translation>
     </message>
     <message>
+        <source>&amp;Print…</source>
+        <translation>&amp;Imprimir…</translation>
+    </message>
+    <message>
+        <source>Print the notebook</source>
+        <translation>Imprimir el cuaderno</translation>
+    </message>
+    <message>
+        <source>Export for &amp;Device…</source>
+        <translation>Exportar para &amp;dispositivo…</translation>
+    </message>
+    <message>
+        <source>Export the pages at a tablet&apos;s screen size, pixel for pixel</source>
+        <translation>Exportar las páginas al tamaño de la pantalla de una tableta, píxel a píxel</translation>
+    </message>
+    <message>
+        <source>Print Scale &amp;Check…</source>
+        <translation>&amp;Comprobar escala de impresión…</translation>
+    </message>
+    <message>
+        <source>Check that the printer keeps the scale, and correct it</source>
+        <translation>Comprobar que la impresora respeta la escala y corregirla</translation>
+    </message>
+    <message>
         <source>Add pa&amp;ges…</source>
         <translation>Añadir pá&amp;ginas…</translation>
     </message>
@@ -757,6 +880,70 @@
     <message>
         <source>Stopped waiting for %1: it may not be written</source>
         <translation>Se dejó de esperar a %1: puede que no se haya escrito</translation>
+    </message>
+    <message>
+        <source>PDF saved · %1 sheet</source>
+        <translation>PDF guardado · %1 hoja</translation>
+    </message>
+    <message>
+        <source>PDF saved · %1 sheets</source>
+        <translation>PDF guardado · %1 hojas</translation>
+    </message>
+    <message>
+        <source>Could not print: %1</source>
+        <translation>No se pudo imprimir: %1</translation>
+    </message>
+    <message>
+        <source>Printed · %1 sheet</source>
+        <translation>Impreso · %1 hoja</translation>
+    </message>
+    <message>
+        <source>Printed · %1 sheets</source>
+        <translation>Impreso · %1 hojas</translation>
+    </message>
+    <message>
+        <source>Print stopped: nothing was sent to the printer</source>
+        <translation>Impresión detenida: no se envió nada a la impresora</translation>
+    </message>
+    <message>
+        <source>Could not print the scale check: %1</source>
+        <translation>No se pudo imprimir la comprobación de escala: %1</translation>
+    </message>
+    <message>
+        <source>Scale check printed: measure its 100 mm line</source>
+        <translation>Comprobación de escala impresa: mide su línea de 100 mm</translation>
+    </message>
+    <message>
+        <source>Could not make the scale check: %1</source>
+        <translation>No se pudo crear la comprobación de escala: %1</translation>
+    </message>
+    <message>
+        <source>Scale check saved: print it at 100 % and measure its 100 mm line</source>
+        <translation>Comprobación de escala guardada: imprímela al 100 % y mide su línea de 100 mm</translation>
+    </message>
+    <message>
+        <source>Could not export for %1: %2</source>
+        <translation>No se pudo exportar para %1: %2</translation>
+    </message>
+    <message>
+        <source>Export for %1 stopped · %2 of %3 pages in %4</source>
+        <translation>Exportación para %1 detenida · %2 de %3 páginas en %4</translation>
+    </message>
+    <message>
+        <source>%1 page for %2 · %3</source>
+        <translation>%1 página para %2 · %3</translation>
+    </message>
+    <message>
+        <source>%1 pages for %2 · %3</source>
+        <translation>%1 páginas para %2 · %3</translation>
+    </message>
+    <message>
+        <source>Scale correction kept · %1 %</source>
+        <translation>Corrección de escala guardada · %1 %</translation>
+    </message>
+    <message>
+        <source>Could not keep the scale correction of %1 %</source>
+        <translation>No se pudo guardar la corrección de escala de %1 %</translation>
     </message>
     <message>
         <source>Add pages</source>
@@ -900,6 +1087,14 @@
     <message>
         <source>Preview</source>
         <translation>Vista previa</translation>
+    </message>
+    <message>
+        <source>Could not export: the folder %1 cannot be made</source>
+        <translation>No se pudo exportar: no se puede crear la carpeta %1</translation>
+    </message>
+    <message>
+        <source>Scale check</source>
+        <translation>Comprobación de escala</translation>
     </message>
     <message>
         <source>Add pages</source>
@@ -1081,6 +1276,34 @@
         <translation>Parámetros</translation>
     </message>
     <message>
+        <source>Paper size</source>
+        <translation>Tamaño del papel</translation>
+    </message>
+    <message>
+        <source>Paper size, a size of your own, or a tablet&apos;s screen</source>
+        <translation>Tamaño del papel, uno propio o la pantalla de una tableta</translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <translation>Personalizado</translation>
+    </message>
+    <message>
+        <source>Device: %1</source>
+        <translation>Dispositivo: %1</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation>Ancho</translation>
+    </message>
+    <message>
+        <source>Height</source>
+        <translation>Alto</translation>
+    </message>
+    <message>
+        <source>%1 in millimetres, %2 to %3</source>
+        <translation>%1 en milímetros, de %2 a %3</translation>
+    </message>
+    <message>
         <source>Mixed</source>
         <translation>Mixto</translation>
     </message>
@@ -1122,6 +1345,216 @@
     <message>
         <source>%1 lies too far off the page to show</source>
         <translation>%1 está demasiado lejos de la página para mostrarlo</translation>
+    </message>
+</context>
+<context>
+    <name>velmo::ui::PrintDialog</name>
+    <message>
+        <source>Print</source>
+        <translation>Imprimir</translation>
+    </message>
+    <message>
+        <source>Export PDF</source>
+        <translation>Exportar PDF</translation>
+    </message>
+    <message>
+        <source>Previous sheet</source>
+        <translation>Hoja anterior</translation>
+    </message>
+    <message>
+        <source>Next sheet</source>
+        <translation>Hoja siguiente</translation>
+    </message>
+    <message>
+        <source>Why this cannot be printed</source>
+        <translation>Por qué no se puede imprimir</translation>
+    </message>
+    <message>
+        <source>Print…</source>
+        <translation>Imprimir…</translation>
+    </message>
+    <message>
+        <source>Export…</source>
+        <translation>Exportar…</translation>
+    </message>
+    <message>
+        <source>Pages shrink to %1 % to fit the sheet</source>
+        <translation>Las páginas se reducen al %1 % para caber en la hoja</translation>
+    </message>
+    <message>
+        <source>Pages print at 100 %</source>
+        <translation>Las páginas se imprimen al 100 %</translation>
+    </message>
+    <message>
+        <source>No sheets</source>
+        <translation>Ninguna hoja</translation>
+    </message>
+    <message>
+        <source>Sheet %1 of %2 · %3</source>
+        <translation>Hoja %1 de %2 · %3</translation>
+    </message>
+    <message>
+        <source>blank</source>
+        <translation>en blanco</translation>
+    </message>
+</context>
+<context>
+    <name>velmo::ui::PrintOptionsWidget</name>
+    <message>
+        <source>All pages</source>
+        <translation>Todas las páginas</translation>
+    </message>
+    <message>
+        <source>Pages</source>
+        <translation>Páginas</translation>
+    </message>
+    <message>
+        <source>Pages by number</source>
+        <translation>Páginas por número</translation>
+    </message>
+    <message>
+        <source>Page numbers</source>
+        <translation>Números de página</translation>
+    </message>
+    <message>
+        <source>Page numbers and ranges from 1, separated by commas, as 1-8,12</source>
+        <translation>Números de página e intervalos desde 1, separados por comas, como 1-8,12</translation>
+    </message>
+    <message>
+        <source>Selected page</source>
+        <translation>Página seleccionada</translation>
+    </message>
+    <message>
+        <source>Layout</source>
+        <translation>Disposición</translation>
+    </message>
+    <message>
+        <source>One page per sheet, 100 %</source>
+        <translation>Una página por hoja, 100 %</translation>
+    </message>
+    <message>
+        <source>One page per sheet, fit to sheet</source>
+        <translation>Una página por hoja, ajustada a la hoja</translation>
+    </message>
+    <message>
+        <source>2-up booklet, to fold</source>
+        <translation>Folleto de 2 por cara, para doblar</translation>
+    </message>
+    <message>
+        <source>2-up, to cut apart</source>
+        <translation>2 por cara, para cortar</translation>
+    </message>
+    <message>
+        <source>Sheet size</source>
+        <translation>Tamaño de la hoja</translation>
+    </message>
+    <message>
+        <source>The paper in the printer; two pages a side take the smallest that holds both when left to the pages</source>
+        <translation>El papel de la impresora; con dos páginas por cara, si se deja a las páginas, el más pequeño que contiene ambas</translation>
+    </message>
+    <message>
+        <source>As the pages need</source>
+        <translation>Según las páginas</translation>
+    </message>
+    <message>
+        <source>Sheet</source>
+        <translation>Hoja</translation>
+    </message>
+    <message>
+        <source>Duplex flip</source>
+        <translation>Volteo a doble cara</translation>
+    </message>
+    <message>
+        <source>The edge the printer turns each sheet over for its back</source>
+        <translation>El borde por el que la impresora da la vuelta a cada hoja para su reverso</translation>
+    </message>
+    <message>
+        <source>Short edge</source>
+        <translation>Borde corto</translation>
+    </message>
+    <message>
+        <source>Long edge</source>
+        <translation>Borde largo</translation>
+    </message>
+    <message>
+        <source>Flip</source>
+        <translation>Volteo</translation>
+    </message>
+    <message>
+        <source>Sheets per signature</source>
+        <translation>Hojas por cuadernillo</translation>
+    </message>
+    <message>
+        <source>Sheets folded together; 0 makes one booklet of all</source>
+        <translation>Hojas dobladas juntas; 0 hace un solo folleto con todas</translation>
+    </message>
+    <message>
+        <source>One booklet</source>
+        <translation>Un solo folleto</translation>
+    </message>
+    <message>
+        <source>Signatures</source>
+        <translation>Cuadernillos</translation>
+    </message>
+    <message>
+        <source>Creep</source>
+        <translation>Desplazamiento</translation>
+    </message>
+    <message>
+        <source>How far pages move towards the fold for each sheet outside them</source>
+        <translation>Cuánto se acercan las páginas al pliegue por cada hoja que las envuelve</translation>
+    </message>
+    <message>
+        <source>Binding gutter</source>
+        <translation>Medianil de encuadernación</translation>
+    </message>
+    <message>
+        <source>How far each page&apos;s drawing moves away from the spine</source>
+        <translation>Cuánto se aleja del lomo el dibujo de cada página</translation>
+    </message>
+    <message>
+        <source>Gutter</source>
+        <translation>Medianil</translation>
+    </message>
+    <message>
+        <source>Crop marks</source>
+        <translation>Marcas de corte</translation>
+    </message>
+    <message>
+        <source>Print the paper colour</source>
+        <translation>Imprimir el color del papel</translation>
+    </message>
+    <message>
+        <source>Off: coloured paper prints white and saves ink</source>
+        <translation>Desactivado: el papel de color se imprime blanco y ahorra tinta</translation>
+    </message>
+    <message>
+        <source>Faint lines as on screen</source>
+        <translation>Líneas tenues como en pantalla</translation>
+    </message>
+    <message>
+        <source>Off: every line prints at full strength</source>
+        <translation>Desactivado: cada línea se imprime con toda su intensidad</translation>
+    </message>
+    <message>
+        <source>Correct the printer&apos;s scale</source>
+        <translation>Corregir la escala de la impresora</translation>
+    </message>
+    <message>
+        <source>What File ▸ Print Scale Check found for this printer</source>
+        <translation>Lo que Archivo ▸ Comprobar escala de impresión encontró para esta impresora</translation>
+    </message>
+    <message>
+        <source>Scale correction</source>
+        <translation>Corrección de escala</translation>
+    </message>
+    <message>
+        <source>Scale</source>
+        <translation>Escala</translation>
+    </message>
+    <message>
+        <source>Pages: %1</source>
+        <translation>Páginas: %1</translation>
     </message>
 </context>
 <context>
@@ -1168,6 +1601,77 @@
     <message>
         <source>Saved styles are not kept: %1 They are tried again until they are.</source>
         <translation>Los estilos guardados no se conservan: %1 Se reintenta hasta que se conserven.</translation>
+    </message>
+</context>
+<context>
+    <name>velmo::ui::ScaleCheckDialog</name>
+    <message>
+        <source>Print Scale Check</source>
+        <translation>Comprobar escala de impresión</translation>
+    </message>
+    <message>
+        <source>Print this sheet at 100 %, measure its 100 mm line with a ruler and type what it measured: prints and exports can then correct the printer&apos;s scale.</source>
+        <translation>Imprime esta hoja al 100 %, mide su línea de 100 mm con una regla y escribe lo que midió: las impresiones y exportaciones podrán corregir la escala de la impresora.</translation>
+    </message>
+    <message>
+        <source>Sheet size</source>
+        <translation>Tamaño de la hoja</translation>
+    </message>
+    <message>
+        <source>Sheet</source>
+        <translation>Hoja</translation>
+    </message>
+    <message>
+        <source>Print the check…</source>
+        <translation>Imprimir la comprobación…</translation>
+    </message>
+    <message>
+        <source>Print the check</source>
+        <translation>Imprimir la comprobación</translation>
+    </message>
+    <message>
+        <source>Save as PDF…</source>
+        <translation>Guardar como PDF…</translation>
+    </message>
+    <message>
+        <source>Save the check as PDF</source>
+        <translation>Guardar la comprobación como PDF</translation>
+    </message>
+    <message>
+        <source>For printing from another program or computer</source>
+        <translation>Para imprimir desde otro programa u ordenador</translation>
+    </message>
+    <message>
+        <source>Printer</source>
+        <translation>Impresora</translation>
+    </message>
+    <message>
+        <source>What the 100 mm line measured</source>
+        <translation>Lo que midió la línea de 100 mm</translation>
+    </message>
+    <message>
+        <source>In millimetres, as your ruler reads it: %1 to %2</source>
+        <translation>En milímetros, como lo lee tu regla: de %1 a %2</translation>
+    </message>
+    <message>
+        <source>The 100 mm line measured</source>
+        <translation>La línea de 100 mm midió</translation>
+    </message>
+    <message>
+        <source>Correction</source>
+        <translation>Corrección</translation>
+    </message>
+    <message>
+        <source>Keep the correction</source>
+        <translation>Guardar la corrección</translation>
+    </message>
+    <message>
+        <source>Printing from files (PDF)</source>
+        <translation>Impresión desde archivos (PDF)</translation>
+    </message>
+    <message>
+        <source>%1 %</source>
+        <translation>%1 %</translation>
     </message>
 </context>
 <context>
@@ -1338,6 +1842,22 @@
     <message>
         <source>Saving %1</source>
         <translation>Guardando %1</translation>
+    </message>
+    <message>
+        <source>Printing sheet %1 of %2</source>
+        <translation>Imprimiendo la hoja %1 de %2</translation>
+    </message>
+    <message>
+        <source>Stop printing</source>
+        <translation>Detener la impresión</translation>
+    </message>
+    <message>
+        <source>Exporting page %1 of %2</source>
+        <translation>Exportando la página %1 de %2</translation>
+    </message>
+    <message>
+        <source>Stop the export</source>
+        <translation>Detener la exportación</translation>
     </message>
 </context>
 </TS>
