@@ -5,10 +5,15 @@
 // zoom frames.
 //
 //   velmo_canvas_bench [--ratios=1,2] [benchmark flags]
+//   velmo_canvas_bench --probe=build|paint:TEMPLATE:RATIO[:TIMES]
 //
 // Each pixel ratio runs in a process of its own (the screen's ratio is fixed when the
 // application starts); the steps end with one table of every template at both ratios:
 // the whole step's median and 95th percentile, and the median build and paint.
+//
+// On a machine shared with other work clocks swing two or three times; `--probe` builds, or
+// paints in one band, one template's densest page TIMES times (10) and nothing else, for
+// counting instructions and cache misses under callgrind (bench/count_instructions.sh).
 
 #include "editor_harness.hpp"
 
@@ -142,10 +147,10 @@ double percentile(std::vector<double> v, double p) {
 }
 
 // One step: a store change, then everything until the sheet shows the new page (the
-// time reported): the picture drawn and the frame it asks for painted. Counters: `median_ms` and `p95_ms` of the whole step; `change_ms` and
-// `repaint_ms`, the interface thread's own CPU time for the store's observers and for the
-// repaint with the new picture; `build_ms` and `paint_ms`, the worker's wall time for the
-// picture (medians).
+// time reported): the picture drawn and the frame it asks for painted. Counters: `median_ms` and
+// `p95_ms` of the whole step; `change_ms` and `repaint_ms`, the interface thread's own CPU time for
+// the store's observers and for the repaint with the new picture; `build_ms` and `paint_ms`, the
+// worker's wall time for the picture (medians).
 template <typename Change>
 void runSteps(benchmark::State& state, CanvasEditor& editor, Change change, const char* kind,
               const char* id) {
@@ -371,10 +376,42 @@ int runAll(int argc, char** argv) {
     return 0;
 }
 
+// `--probe=build|paint:TEMPLATE:RATIO[:TIMES]`: see the top of the file.
+int probe(const std::string& spec) {
+    std::vector<std::string> parts;
+    std::stringstream list(spec);
+    for (std::string item; std::getline(list, item, ':');)
+        parts.push_back(item);
+    if (parts.size() < 3 || (parts[0] != "build" && parts[0] != "paint")) return 2;
+    const auto found = std::find_if(std::begin(kDensest), std::end(kDensest),
+                                    [&](const DensestCase& c) { return parts[1] == c.id; });
+    if (found == std::end(kDensest)) return 2;
+    const double dpr = std::max(1, std::atoi(parts[2].c_str()));
+    const int times = parts.size() > 3 ? std::max(1, std::atoi(parts[3].c_str())) : 10;
+    velmo::tuneAllocatorForBuilds();
+    sharedApplication();
+    const Page page = densePage(*found);
+    std::size_t sink = 0;
+    if (parts[0] == "build") {
+        for (int i = 0; i < times; ++i)
+            sink += ui::buildSheet(page)->elements.size();
+    } else {
+        const auto build = ui::buildSheet(page);
+        const ui::SheetRequest request{page, kFitA4, dpr, QRectF(0, 0, 210 * kFitA4, 297 * kFitA4)};
+        for (int i = 0; i < times; ++i)
+            sink += ui::paintSheet(request, *build, nullptr, 1).tiles.size();
+    }
+    std::printf("%s %s ratio %g: %d times (%zu)\n", parts[0].c_str(), found->id, dpr, times, sink);
+    return 0;
+}
+
 }  // namespace
 }  // namespace velmo::bench
 
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]).rfind("--probe=", 0) == 0)
+            return velmo::bench::probe(std::string(argv[i]).substr(8));
     if (std::getenv("VELMO_CANVAS_RATIO")) return velmo::bench::runRatio(argc, argv);
     return velmo::bench::runAll(argc, argv);
 }

@@ -83,7 +83,7 @@ SheetPicture paintSheet(const SheetRequest& request, const SheetBuild& build, QT
             paintElements(
                 painter, build.elements, px,
                 QRectF(band.left() / px, band.top() / px, band.width() / px, band.height() / px),
-                &stats[static_cast<std::size_t>(i)], LinePath::Direct);
+                &stats[static_cast<std::size_t>(i)], LinePath::Direct, Budget::Checked);
         }
         image.setDevicePixelRatio(dpr);
         out.tiles[static_cast<std::size_t>(i)] = {

@@ -272,17 +272,20 @@ SegmentSet isoSegments(const IsoLattice& l, const Json& params) {
         return x >= l.mx && x <= xmax && y >= l.my && y <= ymax;
     };
     const auto addClipped = [&](double x1, double y1, double x2, double y2) {
-        const auto s = clipSegment(x1, y1, x2, y2, l.mx, l.my, xmax, ymax);
-        if (!s) return;
-        if (separated && inside(x1, y1) && inside(x2, y2))
-            set.addDistinct(*s);
-        else
-            set.add(*s);
+        if (separated && inside(x1, y1) && inside(x2, y2)) {
+            // What clipping leaves of a segment wholly inside, to the bit, without its
+            // four divisions.
+            const double dx = x2 - x1, dy = y2 - y1;
+            set.addDistinct({x1 + 0.0 * dx, y1 + 0.0 * dy, x1 + 1.0 * dx, y1 + 1.0 * dy});
+            return;
+        }
+        if (const auto s = clipSegment(x1, y1, x2, y2, l.mx, l.my, xmax, ymax)) set.add(*s);
     };
+    // Cells where m + d is even; the counts are whole and within the budget, so the first
+    // such row of a column follows from its parity.
     for (double m = 0; m <= l.nCols; ++m) {
-        for (double d = 0; d <= l.nRows; ++d) {
+        for (double d = isOdd(m) ? 1 : 0; d <= l.nRows; d += 2) {
             guard.step();
-            if (isOdd(m + d)) continue;
             const double x = l.mx + m * l.colStep, y = l.my + d * l.rowStep;
             const double below = l.my + (d + 1) * l.rowStep;
             addClipped(x, y, l.mx + (m + 1) * l.colStep, below);

@@ -415,10 +415,19 @@ RasterCost rasterCost(const std::vector<ResolvedElement>& elements, double scale
             case ElementKind::Line: {
                 const double pad = std::abs(e.width) / 2;
                 const QRectF r = visible.adjusted(-pad, -pad, pad, pad);
-                const auto s =
-                    clipSegment(g[0], g[1], g[2], g[3], r.left(), r.top(), r.right(), r.bottom());
+                const auto within = [&](double x, double y) {
+                    return x >= r.left() && x <= r.right() && y >= r.top() && y <= r.bottom();
+                };
+                // Most lines lie wholly in view: they need no clipping.
+                const auto s = within(g[0], g[1]) && within(g[2], g[3])
+                                   ? std::optional<Segment>(Segment{g[0], g[1], g[2], g[3]})
+                                   : clipSegment(g[0], g[1], g[2], g[3], r.left(), r.top(),
+                                                 r.right(), r.bottom());
                 if (!s) break;
-                const double length = std::hypot(s->x2 - s->x1, s->y2 - s->y1) * scale;
+                const double dx = s->x2 - s->x1, dy = s->y2 - s->y1;
+                const double squared = dx * dx + dy * dy;
+                const double length =
+                    (std::isfinite(squared) ? std::sqrt(squared) : std::hypot(dx, dy)) * scale;
                 cost.edges += 2 * length * kEdgeWeight;
                 cost.area += std::min(length * width, visibleArea) * kLineAreaWeight;
                 if (e.opacity < 1) cost.rows += std::abs(s->y2 - s->y1) * scale + width;
@@ -465,8 +474,8 @@ std::optional<std::string> rasterRefusal(const std::vector<ResolvedElement>& ele
 }
 
 bool paintElements(QPainter& painter, const std::vector<ResolvedElement>& elements, double scale,
-                   const QRectF& visible, PaintStats* stats, LinePath path) {
-    if (rasterRefusal(elements, scale, visible)) return false;
+                   const QRectF& visible, PaintStats* stats, LinePath path, Budget budget) {
+    if (budget == Budget::Check && rasterRefusal(elements, scale, visible)) return false;
     PaintStats counted;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);

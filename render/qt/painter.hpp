@@ -78,6 +78,12 @@ enum class LinePath {
     Direct,
 };
 
+// Whether paintElements weighs the drawing against the raster budget itself.
+enum class Budget {
+    Check,
+    Checked,  // the caller has, for all of what it paints (the preview's bands)
+};
+
 // Draws the elements at `scale` pixels per millimetre in the painter's current
 // coordinates (the caller places the page's origin), with butt caps, mitre joins, dashes
 // in millimetres from phase 0 and line opacity. Elements wholly outside `visible` (page
@@ -87,7 +93,7 @@ enum class LinePath {
 // when given, counts how each element went out.
 bool paintElements(QPainter& painter, const std::vector<ResolvedElement>& elements, double scale,
                    const QRectF& visible, PaintStats* stats = nullptr,
-                   LinePath path = LinePath::Engine);
+                   LinePath path = LinePath::Engine, Budget budget = Budget::Check);
 
 // The sheet's colour: the page's paper (see paperFill), or transparent.
 QColor paperColor(const Page& page);

@@ -342,6 +342,114 @@ TEST(Painter, DirectLinesDrawThePictureTheEngineDraws) {
     }
 }
 
+// Ink of several colours laid in turn, with shapes the engine draws between them: each
+// must land over what came before it and under what comes after.
+std::vector<ResolvedElement> layeredInk() {
+    const Rgb red{200, 40, 40}, blue{40, 70, 200}, green{30, 150, 60}, black{0, 0, 0};
+    std::vector<ResolvedElement> out;
+    for (int k = 0; k < 13; ++k)
+        out.push_back(line(1, 2 + k * 3.1, 40, 2 + k * 3.1, red, 0.2));
+    for (int r = 0; r < 7; ++r)
+        for (int c = 0; c < 7; ++c)
+            out.push_back({ElementKind::Circle,
+                           {3 + c * 5.3, 3.2 + r * 5.1, 0.6, 0},
+                           true,
+                           "",
+                           blue,
+                           0.2,
+                           1,
+                           {}});
+    out.push_back({ElementKind::Rect, {10, 10, 15, 12}, true, "", black, 0.2, 1, {}});
+    for (int k = 0; k < 10; ++k)
+        out.push_back(line(1, 1 + k * 4, 40, 12 + k * 3, green, 0.2));
+    for (int k = 0; k < 5; ++k)
+        out.push_back(line(5, 12.55 + k * 2, 35, 12.55 + k * 2, red, 0.2));
+    for (int k = 0; k < 6; ++k)
+        out.push_back(line(8 + k * 3.3, 5, 8 + k * 3.3, 30, red, 0.2, 0.5));
+    return out;
+}
+
+TEST(Painter, DirectInkKeepsTheOrderOfDrawing) {
+    struct Case {
+        const char* name;
+        double scale;    // device pixels per millimetre
+        QRect clip;      // device pixels; empty: none
+        QPointF origin;  // where the page's origin lies in the image
+    };
+    const Case cases[] = {
+        {"pixel ratio 1", 20.0 / 9, {}, {0.3, 0.7}},
+        {"pixel ratio 2", 40.0 / 9, {}, {0.3, 0.7}},
+        {"pixel ratio 2, a band under a clip", 40.0 / 9, QRect(9, 47, 160, 61), {-0.4, 0}},
+    };
+    const auto elements = layeredInk();
+    for (const Case& c : cases) {
+        const int w = static_cast<int>(42 * c.scale), h = static_cast<int>(41 * c.scale);
+        QImage direct = whiteImage(w, h), engine = whiteImage(w, h), plain = whiteImage(w, h);
+        PaintStats stats;
+        for (QImage* image : {&direct, &engine}) {
+            QPainter p(image);
+            p.translate(c.origin);
+            if (!c.clip.isEmpty()) p.setClipRect(QRectF(c.clip).translated(-c.origin));
+            ASSERT_TRUE(paintElements(p, elements, c.scale, QRectF(0, 0, 42, 41),
+                                      image == &direct ? &stats : nullptr,
+                                      image == &direct ? LinePath::Direct : LinePath::Engine));
+        }
+        {
+            // The plain painter: each element on its own, in order.
+            QPainter p(&plain);
+            p.translate(c.origin);
+            if (!c.clip.isEmpty()) p.setClipRect(QRectF(c.clip).translated(-c.origin));
+            p.setRenderHint(QPainter::Antialiasing);
+            for (const auto& e : elements) {
+                const QColor color(e.color.r, e.color.g, e.color.b,
+                                   static_cast<int>(std::lround(e.opacity * 255)));
+                const auto& g = e.geometry;
+                const double s = c.scale;
+                if (e.kind == ElementKind::Line) {
+                    QPen pen(color);
+                    pen.setWidthF(e.width * s);
+                    pen.setCapStyle(Qt::FlatCap);
+                    p.setPen(pen);
+                    p.drawLine(QLineF(g[0] * s, g[1] * s, g[2] * s, g[3] * s));
+                    continue;
+                }
+                p.setPen(Qt::NoPen);
+                p.setBrush(color);
+                if (e.kind == ElementKind::Circle)
+                    p.drawEllipse(QPointF(g[0] * s, g[1] * s), g[2] * s, g[2] * s);
+                else
+                    p.drawRect(QRectF(g[0] * s, g[1] * s, g[2] * s, g[3] * s));
+            }
+        }
+        EXPECT_GT(stats.rasterised, 0u) << c.name;
+        EXPECT_GT(stats.stamped, 0u) << c.name;
+        EXPECT_EQ(stats.oneByOne, 1u) << c.name;  // the rectangle, through the engine
+        // The engine's own picture, closely; each element stroked on its own, within what
+        // its thin lines and stamped dots differ by anyway.
+        const Difference same = compare(direct, engine);
+        EXPECT_LE(same.max, 12) << c.name;
+        EXPECT_LE(same.mean, 0.5) << c.name;
+        const Difference d = compare(direct, plain);
+        EXPECT_LE(d.max, 48) << c.name;
+        EXPECT_LE(d.mean, 2.5) << c.name;
+        EXPECT_NEAR(ink(direct) / ink(plain), 1, 0.03) << c.name;
+        // The black rectangle hides the red line below it; nothing drawn later passes here.
+        const QPoint inside =
+            QPointF(19.5 * c.scale + c.origin.x(), 11.3 * c.scale + c.origin.y()).toPoint();
+        if (c.clip.isEmpty() || c.clip.contains(inside)) {
+            EXPECT_EQ(direct.pixel(inside), qRgb(0, 0, 0)) << c.name;
+        }
+        if (c.clip.isEmpty()) continue;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                if (!c.clip.contains(x, y)) {
+                    ASSERT_EQ(direct.pixel(x, y), qRgb(255, 255, 255)) << c.name;
+                }
+            }
+        }
+    }
+}
+
 TEST(Painter, DirectLinesOnlyWhereTheEngineWouldDrawAThinSolidLine) {
     // Wider pens, and painters that do not draw straight onto an image's pixels, keep the
     // engine.
