@@ -1,4 +1,5 @@
-# The two commands a newcomer needs: `make run` and `make test`.
+# The two commands a newcomer needs: `make run` and `make test`. `make test` builds no
+# benchmarks; `make bench` builds and runs them.
 BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
 CMAKE_FLAGS ?=
@@ -21,9 +22,7 @@ test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2
 
 bench: configure
-	@cmake --build $(BUILD) --target velmo_bench velmo_autosave_bench velmo_render_bench \
-		velmo_startup_bench velmo_history_bench velmo_ui_bench velmo_canvas_bench \
-		velmo_editor_bench velmo_print_bench velmo_device_bench
+	@cmake --build $(BUILD) --target velmo_benches
 	./$(BUILD)/bin/velmo_bench
 	./$(BUILD)/bin/velmo_autosave_bench
 	./$(BUILD)/bin/velmo_history_bench

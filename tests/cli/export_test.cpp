@@ -88,62 +88,74 @@ TEST(Export, PdfPagesKeepTheirOwnFormatAndOrientation) {
         EXPECT_NE(info.out.find(size), std::string::npos) << info.out;
 }
 
-TEST(Export, PdfPagesLookLikeTheirSvgForEveryTemplate) {
+// One page a case, so that the comparisons, the slowest of the exports' checks, run side by
+// side: each template at its defaults, and one page that exercises paper, ink, weight and
+// orientation together.
+struct LookCase {
+    std::string name;
+    Json page;
+};
+
+std::vector<LookCase> lookCases() {
+    std::vector<LookCase> cases;
+    for (const Template& t : templateRegistry())
+        cases.push_back({t.id, {{"id", t.id}, {"templateId", t.id}}});
+    cases.push_back({"styledDots",
+                     {{"id", "styled"},
+                      {"templateId", "dots"},
+                      {"format", "a4"},
+                      {"orientation", "landscape"},
+                      {"color", "#D27A7A"},
+                      {"bg", "#1A1A1A"},
+                      {"weight", 0.35},
+                      {"params", {{"border", 1}, {"dotSize", 0.9}}}}});
+    return cases;
+}
+
+void PrintTo(const LookCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PdfLooksLikeSvg : public ::testing::TestWithParam<LookCase> {};
+
+TEST_P(PdfLooksLikeSvg, ForEveryTemplate) {
     TempDir dir;
-    // Each template at its defaults, and one page that exercises paper, ink, weight and
-    // orientation together.
-    Json pages = Json::array();
-    std::vector<std::string> names;
-    for (const Template& t : templateRegistry()) {
-        pages.push_back({{"id", t.id}, {"templateId", t.id}});
-        names.push_back(t.id);
-    }
-    pages.push_back({{"id", "styled"},
-                     {"templateId", "dots"},
-                     {"format", "a4"},
-                     {"orientation", "landscape"},
-                     {"color", "#D27A7A"},
-                     {"bg", "#1A1A1A"},
-                     {"weight", 0.35},
-                     {"params", {{"border", 1}, {"dotSize", 0.9}}}});
-    names.push_back("styled dots");
-    const std::string project = dir / "all.vlmo", pdf = dir / "all.pdf";
-    writeFile(project, toJsonText({{"pages", pages}}));
+    const std::string project = dir / "page.vlmo", pdf = dir / "page.pdf";
+    writeFile(project, toJsonText({{"pages", Json::array({GetParam().page})}}));
     ASSERT_EQ(velmo({"export", project, "-o", pdf}).status, 0);
 
     const auto read = projectFromJson(readFile(project));
     ASSERT_TRUE(read.project);
+    const Page& page = read.project->pages.at(0);
+    const auto prims = buildPage(page, pageSize(page), page.lineWeight());
+    ASSERT_TRUE(prims);
+    const bool translucent = std::any_of(prims->begin(), prims->end(), [](const Primitive& p) {
+        const Line* l = std::get_if<Line>(&p);
+        return l && l->opacity && *l->opacity < 1;
+    });
+    if (translucent) GTEST_SKIP() << "line opacity is the one thing the PDF leaves out by design";
+
     constexpr double kDpi = 300;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        const Page& page = read.project->pages[i];
-        const auto prims = buildPage(page, pageSize(page), page.lineWeight());
-        ASSERT_TRUE(prims) << names[i];
-        // Line opacity is the one thing the PDF leaves out by design.
-        const bool translucent = std::any_of(prims->begin(), prims->end(), [](const Primitive& p) {
-            const Line* l = std::get_if<Line>(&p);
-            return l && l->opacity && *l->opacity < 1;
-        });
-        if (translucent) continue;
+    const std::string svg = dir / "page.svg";
+    ASSERT_EQ(velmo({"export", project, "-o", svg}).status, 0);
+    const PageSize size = pageSize(page);
+    const std::string w = std::to_string(std::lround(size.width / 25.4 * kDpi));
+    const std::string h = std::to_string(std::lround(size.height / 25.4 * kDpi));
+    const auto fromPdf =
+        tool("pdftoppm", {"-singlefile", "-scale-to-x", w, "-scale-to-y", h, pdf, dir / "pdf"});
+    ASSERT_EQ(fromPdf.status, 0) << fromPdf.err;
+    const auto fromSvg = tool("rsvg-convert", {"-w", w, "-h", h, "-o", dir / "svg.png", svg});
+    ASSERT_EQ(fromSvg.status, 0) << fromSvg.err;
 
-        const std::string n = std::to_string(i + 1);
-        const std::string svg = dir / (n + ".svg");
-        ASSERT_EQ(velmo({"export", project, "-o", svg, "--page", n}).status, 0) << names[i];
-        const PageSize size = pageSize(page);
-        const std::string w = std::to_string(std::lround(size.width / 25.4 * kDpi));
-        const std::string h = std::to_string(std::lround(size.height / 25.4 * kDpi));
-        const auto fromPdf = tool("pdftoppm", {"-f", n, "-l", n, "-singlefile", "-scale-to-x", w,
-                                               "-scale-to-y", h, pdf, dir / ("pdf" + n)});
-        ASSERT_EQ(fromPdf.status, 0) << names[i] << ": " << fromPdf.err;
-        const auto fromSvg =
-            tool("rsvg-convert", {"-w", w, "-h", h, "-o", dir / ("svg" + n + ".png"), svg});
-        ASSERT_EQ(fromSvg.status, 0) << names[i] << ": " << fromSvg.err;
-
-        const QImage a = readImage(dir / ("pdf" + n + ".ppm")),
-                     b = readImage(dir / ("svg" + n + ".png"));
-        ASSERT_EQ(a.size(), b.size()) << names[i];
-        EXPECT_LE(windowDifference(a, b), 45) << names[i];
-    }
+    const QImage a = readImage(dir / "pdf.ppm"), b = readImage(dir / "svg.png");
+    ASSERT_EQ(a.size(), b.size());
+    EXPECT_LE(windowDifference(a, b), 45);
 }
+
+INSTANTIATE_TEST_SUITE_P(Export, PdfLooksLikeSvg, ::testing::ValuesIn(lookCases()),
+                         [](const ::testing::TestParamInfo<LookCase>& info) {
+                             return info.param.name;
+                         });
 
 TEST(Export, ColoursDrawAlikeInEveryFormatAndReachNothingOutsideTheFile) {
     // Colours that are not "#" and six hexadecimal digits ("red", a paint server on the

@@ -121,6 +121,9 @@ TEST_F(HostileInput, TheDensestPagesExportWithinTheBound) {
     const auto r = bounded({"export", hostile("iso-densest-x20.vlmo"), "-o", out});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_GT(std::filesystem::file_size(out), std::uintmax_t{10} << 20);
+}
+
+TEST_F(HostileInput, TheDensestPageIsListedWithinTheBound) {
     const auto one = bounded({"primitives", hostile("iso-densest-x20.vlmo"), "--page", "20"});
     ASSERT_EQ(one.status, 0) << one.err;
     EXPECT_GT(Json::parse(one.out)["primitives"].size(), 240'000u);
