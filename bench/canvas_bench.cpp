@@ -377,9 +377,9 @@ int runAll(int argc, char** argv) {
 }
 
 // `--probe=build|paint:TEMPLATE:RATIO[:TIMES]`: see the top of the file.
-int probe(const std::string& spec) {
+int probe(const std::string& request) {
     std::vector<std::string> parts;
-    std::stringstream list(spec);
+    std::stringstream list(request);
     for (std::string item; std::getline(list, item, ':');)
         parts.push_back(item);
     if (parts.size() < 3 || (parts[0] != "build" && parts[0] != "paint")) return 2;
