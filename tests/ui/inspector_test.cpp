@@ -419,9 +419,9 @@ TEST_F(Inspector, TogglesAndTheControlsThatDependOnThem) {
         EXPECT_TRUE(s->toolTip().contains(codes.back())) << s->toolTip().toStdString();
     }
     // Each named as a colour, with its code.
-    EXPECT_EQ(names, (QStringList{"Light blue, #7AA5D2", "Grey, #8C8C8C", "Soft red, #D27A7A",
-                                  "Sage green, #7DBE9E", "Near black, #1A1A1A",
-                                  "Brick red, #B8421F"}));
+    EXPECT_EQ(names,
+              (QStringList{"Light blue, #7AA5D2", "Grey, #8C8C8C", "Soft red, #D27A7A",
+                           "Sage green, #7DBE9E", "Near black, #1A1A1A", "Brick red, #B8421F"}));
     EXPECT_EQ(codes,
               (QStringList{"#7AA5D2", "#8C8C8C", "#D27A7A", "#7DBE9E", "#1A1A1A", "#B8421F"}));
     click(colours->swatches()[5]);
@@ -652,11 +652,10 @@ TEST_F(Inspector, TheKeyboardReachesAndWorksEveryControl) {
         reached << accessible(f)->text(QAccessible::Name);
         key(Qt::Key_Tab);
     }
-    for (const char* name :
-         {"Blank", "Music staff", "Square", "Staggered", "Spacing", "Dot size",
-          "Snap margin to fit", "Area border", "Brick red, #B8421F", "White, #FFFFFF",
-          "Near black, #1A1A1A", "Ink color, hex code", "Ink color, other colour\u2026", "A5",
-          "A4", "Portrait", "Landscape"})
+    for (const char* name : {"Blank", "Music staff", "Square", "Staggered", "Spacing", "Dot size",
+                             "Snap margin to fit", "Area border", "Brick red, #B8421F",
+                             "White, #FFFFFF", "Near black, #1A1A1A", "Ink color, hex code",
+                             "Ink color, other colour\u2026", "A5", "A4", "Portrait", "Landscape"})
         EXPECT_TRUE(reached.contains(name)) << name << " in " << reached.join('|').toStdString();
     // Dots draw nothing at the line weight: its slider is passed over, disabled.
     EXPECT_FALSE(reached.contains("Line weight")) << reached.join('|').toStdString();
