@@ -64,8 +64,8 @@ void BM_Export(benchmark::State& state, const Notebook& notebook, bool booklet) 
         benchmark::RegisterBenchmark((std::string("BM_PlainExport/") + n.name).c_str(), BM_Export,
                                      n, false)
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((std::string("BM_BookletExport/") + n.name).c_str(),
-                                     BM_Export, n, true)
+        benchmark::RegisterBenchmark((std::string("BM_BookletExport/") + n.name).c_str(), BM_Export,
+                                     n, true)
             ->Unit(benchmark::kMillisecond);
     }
     return true;

@@ -17,10 +17,10 @@ namespace velmo {
 namespace {
 
 using testing::asUnprivileged;
-using testing::storeWithDamagedEntry;
 using testing::readFile;
 using testing::ScopedEnv;
 using testing::SqliteProbe;
+using testing::storeWithDamagedEntry;
 using testing::TempDir;
 using testing::writeFile;
 

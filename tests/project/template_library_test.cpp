@@ -1,8 +1,8 @@
-#include "project/page_rules.hpp"
 #include "project/template_library.hpp"
 
 #include "project/autosave.hpp"
 #include "project/document.hpp"
+#include "project/page_rules.hpp"
 
 #include "support/damaged_storage.hpp"
 #include "support/temp_dir.hpp"
