@@ -5,6 +5,7 @@
 // last.
 
 #include <QAccessible>
+#include <QString>
 
 class QWidget;
 
@@ -24,5 +25,13 @@ void setAccessiblePressable(QWidget* widget, bool pressable);
 // Whether `widget` has the focus and should show it: a press of the pointer hides focus
 // marks until the next key press, as the focus a click gives needs no showing.
 bool focusVisible(const QWidget* widget);
+
+// A field and the name assistive technology reads for it, with what it does on hover.
+template <typename W>
+W* named(W* w, const QString& name, const QString& tip = {}) {
+    w->setAccessibleName(name);
+    if (!tip.isEmpty()) w->setToolTip(tip);
+    return w;
+}
 
 }  // namespace velmo::ui

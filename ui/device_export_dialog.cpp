@@ -3,6 +3,7 @@
 #include "engine/device_profiles.hpp"
 #include "render/imposition.hpp"
 #include "render/qt/device_export.hpp"
+#include "ui/accessibility.hpp"
 #include "ui/display_text.hpp"
 #include "ui/theme.hpp"
 
@@ -24,13 +25,6 @@
 namespace velmo::ui {
 
 namespace {
-
-template <typename W>
-W* named(W* w, const QString& name, const QString& tip = {}) {
-    w->setAccessibleName(name);
-    if (!tip.isEmpty()) w->setToolTip(tip);
-    return w;
-}
 
 QSpinBox* pixels(const QString& name, int value, QWidget* parent) {
     auto* f = named(new QSpinBox(parent), name);

@@ -2,6 +2,7 @@
 
 #include "engine/page_formats.hpp"
 #include "project/print_scale.hpp"
+#include "ui/accessibility.hpp"
 #include "ui/theme.hpp"
 
 #include <QButtonGroup>
@@ -18,14 +19,6 @@
 namespace velmo::ui {
 
 namespace {
-
-// A field and the name assistive technology reads for it, with what it does on hover.
-template <typename W>
-W* named(W* w, const QString& name, const QString& tip = {}) {
-    w->setAccessibleName(name);
-    if (!tip.isEmpty()) w->setToolTip(tip);
-    return w;
-}
 
 QDoubleSpinBox* millimetres(double max, double step, QWidget* parent) {
     auto* f = new QDoubleSpinBox(parent);
