@@ -99,8 +99,7 @@ void BM_Paint(benchmark::State& state, const DensestCase& c, double dpr, int ban
     const Page page = densePage(c);
     const auto build = ui::buildSheet(page);
     const ui::SheetRequest request{page, kFitA4, dpr, QRectF(0, 0, 210 * kFitA4, 297 * kFitA4)};
-    QThreadPool helpers;
-    helpers.setMaxThreadCount(1);
+    ui::TaskPool helpers(1);
     for (auto _ : state) {
         auto picture = ui::paintSheet(request, *build, &helpers, bands);
         benchmark::DoNotOptimize(picture);

@@ -25,6 +25,6 @@ printf '%-12s %-6s %8s %7s %7s\n' template what Minstr MD1miss MLLmiss
 for t in $templates; do
     printf '%-12s %-6s %s\n' "$t" build "$(count "build:$t:1" 'velmo::ui::buildSheet(velmo::Page const&)')"
     for r in 1 2; do
-        printf '%-12s %-6s %s\n' "$t" "paint$r" "$(count "paint:$t:$r" 'velmo::ui::paintSheet(velmo::ui::SheetRequest const&, velmo::ui::SheetBuild const&, QThreadPool*, int)')"
+        printf '%-12s %-6s %s\n' "$t" "paint$r" "$(count "paint:$t:$r" 'velmo::ui::paintSheet(velmo::ui::SheetRequest const&, velmo::ui::SheetBuild const&, velmo::ui::TaskPool*, int)')"
     done
 done

@@ -1132,7 +1132,8 @@ void EditorDocument::waitForBackgroundWork(int writeWait) {
 
 QString EditorDocument::shutdown(int deadline) {
     endGesture();
-    // Reads and builds nobody waits for any more are not started.
+    // Reads, builds and pictures nobody waits for any more are not started.
+    Q_EMIT stopping();
     pool_->clear();
     // What the storage refused so far is offered again until the deadline, then named.
     const QDeadlineTimer until(deadline);

@@ -211,7 +211,7 @@ class EditorDocument : public QObject {
     // Blocks until reads, builds and the autosave started so far have finished (tests).
     // Writes that may block are waited for at most `writeWait` milliseconds.
     void waitForBackgroundWork(int writeWait = 30000);
-    // At quit: stops queued work, writes the pending autosave within `deadline`
+    // At quit: stops queued work and drawing, writes the pending autosave within `deadline`
     // milliseconds. What could not be kept, in words; empty when all was kept.
     QString shutdown(int deadline);
 
@@ -230,6 +230,9 @@ class EditorDocument : public QObject {
     void deviceExportChanged();
     // Whether the autosave keeps the latest state, and why not.
     void autosaveStateChanged(const velmo::KeepState& state);
+    // At quit, before anything is waited for: background drawing (thumbnails, the preview's
+    // pictures) stops, since nobody will see it.
+    void stopping();
 
   private:
     struct Write;

@@ -268,6 +268,7 @@ EditorView::EditorView(EditorDocument& document, QWidget* parent)
     setAccessibleName("Velmo Studio");
     setMinimumSize(960, 640);
     thumbnails_ = std::make_unique<ThumbnailCache>();
+    connect(&document_, &EditorDocument::stopping, thumbnails_.get(), &ThumbnailCache::stop);
     appearance_ = new AppearanceController(this);
     appearance_->setKeeper([this](Appearance chosen) {
         document_.keepSetting(std::string(kAppearanceKey), appearanceId(chosen));

@@ -1,6 +1,5 @@
 #include "ui/library_service.hpp"
 
-#include <QCoreApplication>
 #include <QThread>
 
 #include <algorithm>
@@ -9,22 +8,18 @@
 namespace velmo::ui {
 
 LibraryService::LibraryService(UserTemplateLibrary& library, QObject* parent)
-    : QObject(parent), library_(library), items_(library.items()) {
-    thread_.setMaxThreadCount(1);
+    : QObject(parent), library_(library), items_(library.items()), thread_(1) {
     retry_.setSingleShot(true);
     connect(&retry_, &QTimer::timeout, this, [this] {
-        run([this] {
+        run([this, address = mailbox_.address()] {
             const LibraryWrite w = library_.retry();
-            QMetaObject::invokeMethod(
-                this, [this, w] { written(w); }, Qt::QueuedConnection);
+            address.post([this, w] { written(w); });
         });
     });
     // The library tells of its changes on the thread that made them; the list is copied
-    // there and shown here. Queued calls to this object are dropped once it is gone.
-    librarySubscription_ = library_.subscribe([this] {
-        QMetaObject::invokeMethod(
-            this, [this, items = library_.items()]() mutable { show(std::move(items)); },
-            Qt::QueuedConnection);
+    // there and shown here. What is posted once the service is gone is dropped.
+    librarySubscription_ = library_.subscribe([this, address = mailbox_.address()] {
+        address.post([this, items = library_.items()]() mutable { show(std::move(items)); });
     });
 }
 
@@ -35,31 +30,26 @@ LibraryService::~LibraryService() {
 
 void LibraryService::save(std::string name, Page page, Done done) {
     ++writesUnderWay_;
-    run([this, name = std::move(name), page = std::move(page), done = std::move(done)] {
+    run([this, address = mailbox_.address(), name = std::move(name), page = std::move(page),
+         done = std::move(done)] {
         const LibraryWrite w = library_.save(name, page);
         --writesUnderWay_;
-        QMetaObject::invokeMethod(
-            this,
-            [this, done, w] {
-                written(w);
-                if (done) done(w);
-            },
-            Qt::QueuedConnection);
+        address.post([this, done, w] {
+            written(w);
+            if (done) done(w);
+        });
     });
 }
 
 void LibraryService::remove(std::string id, Done done) {
     ++writesUnderWay_;
-    run([this, id = std::move(id), done = std::move(done)] {
+    run([this, address = mailbox_.address(), id = std::move(id), done = std::move(done)] {
         const LibraryWrite w = library_.remove(id);
         --writesUnderWay_;
-        QMetaObject::invokeMethod(
-            this,
-            [this, done, w] {
-                written(w);
-                if (done) done(w);
-            },
-            Qt::QueuedConnection);
+        address.post([this, done, w] {
+            written(w);
+            if (done) done(w);
+        });
     });
 }
 
@@ -89,7 +79,7 @@ void LibraryService::setState(KeepState state) {
 
 void LibraryService::waitForIdle() {
     thread_.waitForDone();
-    QCoreApplication::sendPostedEvents(this);
+    mailbox_.drain();
 }
 
 KeepState LibraryService::finish(QDeadlineTimer deadline) {
@@ -97,10 +87,10 @@ KeepState LibraryService::finish(QDeadlineTimer deadline) {
     const auto left = [&deadline](qint64 most) {
         return deadline.isForever() ? most : std::clamp<qint64>(deadline.remainingTime(), 0, most);
     };
-    if (!thread_.waitForDone(static_cast<int>(left(INT_MAX))))
+    if (!thread_.waitForDone(std::chrono::milliseconds(left(INT_MAX))))
         return writesUnderWay_ > 0 ? KeepState::notKept("the storage did not answer in time")
                                    : state_;
-    QCoreApplication::sendPostedEvents(this);
+    mailbox_.drain();
     retry_.stop();
     // No work is under way now: the library may be used from here.
     while (library_.pending()) {
@@ -109,7 +99,7 @@ KeepState LibraryService::finish(QDeadlineTimer deadline) {
         if (state_.kept || deadline.hasExpired() || !library_.canStore()) break;
         QThread::msleep(static_cast<unsigned long>(left(100)));
     }
-    QCoreApplication::sendPostedEvents(this);
+    mailbox_.drain();
     return state_;
 }
 

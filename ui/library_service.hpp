@@ -6,10 +6,10 @@
 #include "project/keep_state.hpp"
 #include "project/observers.hpp"
 #include "project/template_library.hpp"
+#include "ui/task_pool.hpp"
 
 #include <QDeadlineTimer>
 #include <QObject>
-#include <QThreadPool>
 #include <QTimer>
 
 #include <atomic>
@@ -77,7 +77,8 @@ class LibraryService : public QObject {
     QTimer retry_;
     std::chrono::milliseconds delay_ = kFirstRetry;
     std::atomic<int> writesUnderWay_ = 0;
-    QThreadPool thread_;  // one thread: the work runs in the order it was asked for
+    Mailbox mailbox_;  // outcomes and the library's changes, back on this thread
+    TaskPool thread_;  // one thread: the work runs in the order it was asked for
     Subscription librarySubscription_;
 };
 

@@ -225,6 +225,7 @@ PreviewCanvas::PreviewCanvas(EditorDocument& document, QWidget* root, Notify not
     frame_->setAutoFillBackground(false);  // the stage and the sheet's shadow show through
 
     connect(&renderer_, &SheetRenderer::pictureReady, this, &PreviewCanvas::pictureReady);
+    connect(&document_, &EditorDocument::stopping, &renderer_, &SheetRenderer::stop);
     root_->installEventFilter(this);
     subscription_ = store_.subscribe([this](const StoreChange&) { storeChanged(); });
     storeChanged();

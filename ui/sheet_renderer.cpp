@@ -1,12 +1,13 @@
 #include "ui/sheet_renderer.hpp"
 
-#include <QCoreApplication>
 #include <QPainter>
-#include <QSemaphore>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace velmo::ui {
 
@@ -42,7 +43,7 @@ std::optional<QString> cannotDraw(const SheetBuild& build, double pxPerMm,
     return std::nullopt;
 }
 
-SheetPicture paintSheet(const SheetRequest& request, const SheetBuild& build, QThreadPool* helpers,
+SheetPicture paintSheet(const SheetRequest& request, const SheetBuild& build, TaskPool* helpers,
                         int bands) {
     SheetPicture out;
     out.request = request;
@@ -90,43 +91,78 @@ SheetPicture paintSheet(const SheetRequest& request, const SheetBuild& build, QT
             std::move(image),
             QRectF(band.left() / dpr, band.top() / dpr, band.width() / dpr, band.height() / dpr)};
     };
-    QSemaphore done;
-    int handedOver = 0;
-    std::vector<int> ownBands;
+    // A band handed over is painted by whichever thread takes it first: a helper that never
+    // gets to run (its pool busy, cleared or going) leaves it to this thread, and this thread
+    // waits only for bands a helper has taken.
+    struct Handover {
+        std::mutex mutex;
+        std::condition_variable done;
+        std::vector<char> taken;
+        int painting = 0;
+    };
+    const auto handover = std::make_shared<Handover>();
+    handover->taken.assign(static_cast<std::size_t>(bands), 0);
+    std::vector<int> handedOver, ownBands;
     for (int i = 1; i < bands; ++i) {
-        if (helpers && helpers->tryStart([&paintBand, &done, i] {
+        // The helper touches the stack of this call only for a band it took, which this call
+        // waits for.
+        if (helpers && helpers->tryStart([handover, &paintBand, i] {
+                {
+                    const std::lock_guard lock(handover->mutex);
+                    if (handover->taken[static_cast<std::size_t>(i)]) return;
+                    handover->taken[static_cast<std::size_t>(i)] = 1;
+                    ++handover->painting;
+                }
                 paintBand(i);
-                done.release();
+                const std::lock_guard lock(handover->mutex);
+                --handover->painting;
+                handover->done.notify_all();
             }))
-            ++handedOver;
+            handedOver.push_back(i);
         else
             ownBands.push_back(i);
     }
     paintBand(0);
     for (const int i : ownBands)
         paintBand(i);
-    done.acquire(handedOver);
+    for (const int i : handedOver) {
+        {
+            const std::lock_guard lock(handover->mutex);
+            if (handover->taken[static_cast<std::size_t>(i)]) continue;
+            handover->taken[static_cast<std::size_t>(i)] = 1;
+        }
+        paintBand(i);
+    }
+    {
+        std::unique_lock lock(handover->mutex);
+        handover->done.wait(lock, [&handover] { return handover->painting == 0; });
+    }
     for (const PaintStats& s : stats)
         out.stats += s;
     out.paintMs = msSince(start);
     return out;
 }
 
-SheetRenderer::SheetRenderer(QObject* parent) : QObject(parent) {
-    // One picture at a time, and a second thread for the other half of its bands.
-    pool_.setMaxThreadCount(2);
-}
+// One picture at a time, and a second thread for the other half of its bands.
+SheetRenderer::SheetRenderer(QObject* parent) : QObject(parent), pool_(2) {}
 
 SheetRenderer::~SheetRenderer() {
+    pool_.clear();
     pool_.waitForDone();
 }
 
 void SheetRenderer::request(SheetRequest request) {
+    if (stopped_) return;
     if (running_) {
         pending_ = std::move(request);
         return;
     }
     start(std::move(request));
+}
+
+void SheetRenderer::stop() {
+    stopped_ = true;
+    pending_.reset();
 }
 
 std::shared_ptr<const SheetBuild> SheetRenderer::buildFor(const Page& page) {
@@ -142,16 +178,18 @@ std::shared_ptr<const SheetBuild> SheetRenderer::buildFor(const Page& page) {
 
 void SheetRenderer::start(SheetRequest request) {
     running_ = true;
-    const int bands = std::min(2, std::max(1, QThread::idealThreadCount()));
-    pool_.start([this, request = std::move(request), bands] {
+    const int bands =
+        std::min(2, std::max(1, static_cast<int>(std::thread::hardware_concurrency())));
+    // The pool's threads end before the renderer does; a picture that arrives after it is
+    // gone is dropped with its mailbox.
+    pool_.start([this, address = mailbox_.address(), request = std::move(request), bands] {
         const auto start = std::chrono::steady_clock::now();
         const auto build = buildFor(request.page);
         const double buildMs = msSince(start);
         SheetPicture picture = paintSheet(request, *build, &pool_, bands);
         picture.buildMs = buildMs;
-        QMetaObject::invokeMethod(
-            this, [this, picture = std::move(picture)]() mutable { finished(std::move(picture)); },
-            Qt::QueuedConnection);
+        address.post(
+            [this, picture = std::move(picture)]() mutable { finished(std::move(picture)); });
     });
 }
 
@@ -169,7 +207,7 @@ void SheetRenderer::finished(SheetPicture picture) {
 void SheetRenderer::waitForIdle() {
     while (busy()) {
         pool_.waitForDone();
-        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+        mailbox_.drain();
     }
 }
 

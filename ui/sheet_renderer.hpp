@@ -6,12 +6,12 @@
 
 #include "project/page.hpp"
 #include "render/qt/painter.hpp"
+#include "ui/task_pool.hpp"
 
 #include <QImage>
 #include <QObject>
 #include <QRectF>
 #include <QString>
-#include <QThreadPool>
 
 #include <memory>
 #include <mutex>
@@ -62,7 +62,7 @@ struct SheetPicture {
 // horizontal bands that run side by side (the first on the calling thread, the others on
 // `helpers` when it has a free thread).
 SheetPicture paintSheet(const SheetRequest& request, const SheetBuild& build,
-                        QThreadPool* helpers = nullptr, int bands = 1);
+                        TaskPool* helpers = nullptr, int bands = 1);
 
 class SheetRenderer : public QObject {
     Q_OBJECT
@@ -78,6 +78,8 @@ class SheetRenderer : public QObject {
     bool busy() const { return running_ || pending_.has_value(); }
     // Blocks until every request made so far has been drawn and delivered.
     void waitForIdle();
+    // At quit: draws nothing more; the picture under way is still delivered.
+    void stop();
 
   signals:
     void pictureReady();
@@ -87,12 +89,14 @@ class SheetRenderer : public QObject {
     void finished(SheetPicture picture);
     std::shared_ptr<const SheetBuild> buildFor(const Page& page);
 
-    QThreadPool pool_;
+    Mailbox mailbox_;  // the pictures drawn, back on this thread
     bool running_ = false;
+    bool stopped_ = false;
     std::optional<SheetRequest> pending_;
     SheetPicture picture_;
     std::mutex buildMutex_;
     std::shared_ptr<const SheetBuild> lastBuild_;  // the build of the latest page value
+    TaskPool pool_;  // last: its threads end before what they use goes
 };
 
 }  // namespace velmo::ui

@@ -3,6 +3,7 @@
 #include <QMetaObject>
 
 #include <algorithm>
+#include <limits>
 
 namespace velmo::ui {
 
@@ -30,6 +31,16 @@ void TaskPool::start(std::function<void()> task, int priority) {
     wake_.notify_one();
 }
 
+bool TaskPool::tryStart(std::function<void()> task) {
+    {
+        std::lock_guard lock(mutex_);
+        if (static_cast<std::size_t>(running_) + queue_.size() >= threads_.size()) return false;
+        queue_.emplace(std::make_pair(std::numeric_limits<int>::min(), next_++), std::move(task));
+    }
+    wake_.notify_one();
+    return true;
+}
+
 void TaskPool::clear() {
     std::lock_guard lock(mutex_);
     queue_.clear();
@@ -39,6 +50,11 @@ void TaskPool::clear() {
 void TaskPool::waitForDone() {
     std::unique_lock lock(mutex_);
     idle_.wait(lock, [this] { return queue_.empty() && running_ == 0; });
+}
+
+bool TaskPool::waitForDone(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(mutex_);
+    return idle_.wait_for(lock, timeout, [this] { return queue_.empty() && running_ == 0; });
 }
 
 int TaskPool::pending() const {

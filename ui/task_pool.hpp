@@ -7,6 +7,7 @@
 
 #include <QObject>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -31,10 +32,15 @@ class TaskPool {
     TaskPool& operator=(const TaskPool&) = delete;
 
     void start(std::function<void()> task, int priority = 0);
+    // Starts the task only when a thread is free to take it at once; false, and the task
+    // dropped, otherwise.
+    bool tryStart(std::function<void()> task);
     // Drops the tasks not yet started.
     void clear();
     // Blocks until no task is queued or running.
     void waitForDone();
+    // The same for at most `timeout`: whether nothing is left.
+    bool waitForDone(std::chrono::milliseconds timeout);
     // Tasks queued or running.
     int pending() const;
 

@@ -5,11 +5,11 @@
 #include "ui/refusal_mark.hpp"
 #include "ui/sheet_renderer.hpp"
 
-#include <QCoreApplication>
 #include <QPainter>
 
 #include <sys/resource.h>
 #include <unistd.h>
+#include <thread>
 
 namespace velmo::ui {
 
@@ -57,15 +57,19 @@ QImage drawThumbnail(const Page& page, QSize size, double dpr) {
     return image;
 }
 
-ThumbnailCache::ThumbnailCache(QObject* parent) : QObject(parent) {
-    // One core stays free for the interface.
-    pool_.setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
-}
+// One core stays free for the interface.
+ThumbnailCache::ThumbnailCache(QObject* parent)
+    : QObject(parent),
+      pool_(std::max(1, static_cast<int>(std::thread::hardware_concurrency()) - 1)) {}
 
 ThumbnailCache::~ThumbnailCache() {
     // Pictures nobody will see are not drawn.
     pool_.clear();
     pool_.waitForDone();
+}
+
+void ThumbnailCache::stop() {
+    stopped_ = true;
 }
 
 QImage ThumbnailCache::thumbnail(const QString& slot, const Page& page, QSize size, double dpr) {
@@ -84,7 +88,7 @@ QImage ThumbnailCache::thumbnail(const QString& slot, const Page& page, QSize si
         return entry.image;
     }
     entry.wanted = want;
-    if (!entry.running) start(slot, entry);
+    if (!entry.running && !stopped_) start(slot, entry);
     // Removing from the hash may move its other entries: `entry` is not used past here.
     const QImage shown = entry.image;
     trim();
@@ -119,12 +123,16 @@ void ThumbnailCache::start(const QString& slot, Entry& entry) {
     entry.running = true;
     ++running_;
     // The destructor waits for the pool, so the cache outlives every job; a result that
-    // arrives after the cache is gone is dropped with its queued call.
-    pool_.start([this, slot, what] {
+    // arrives after the cache is gone is dropped with its mailbox.
+    pool_.start([this, address = mailbox_.address(), slot, what] {
+        // Once stopped, what is queued is handed back undrawn, so that the count stays true.
+        if (stopped_) {
+            address.post([this, slot] { dropped(slot); });
+            return;
+        }
         giveWay();
-        const QImage image = drawThumbnail(what.page, what.size, what.dpr);
-        QMetaObject::invokeMethod(
-            this, [this, slot, what, image] { finished(slot, what, image); }, Qt::QueuedConnection);
+        QImage image = drawThumbnail(what.page, what.size, what.dpr);
+        address.post([this, slot, what, image = std::move(image)] { finished(slot, what, image); });
     });
 }
 
@@ -138,7 +146,7 @@ void ThumbnailCache::finished(const QString& slot, const Wanted& what, const QIm
     entry.drawn = what;
     bytes_ += image.sizeInBytes() - entry.image.sizeInBytes();
     entry.image = image;
-    if (entry.wanted && !(*entry.wanted == what))
+    if (entry.wanted && !(*entry.wanted == what) && !stopped_)
         start(slot, entry);
     else
         entry.wanted.reset();
@@ -146,10 +154,16 @@ void ThumbnailCache::finished(const QString& slot, const Wanted& what, const QIm
     Q_EMIT ready();
 }
 
+void ThumbnailCache::dropped(const QString& slot) {
+    --running_;
+    const auto it = entries_.find(slot);
+    if (it != entries_.end()) it->running = false;
+}
+
 void ThumbnailCache::waitForAll() {
     while (running_ > 0) {
         pool_.waitForDone();
-        QCoreApplication::sendPostedEvents(this);
+        mailbox_.drain();
     }
 }
 

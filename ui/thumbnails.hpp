@@ -5,14 +5,15 @@
 // a bound on their number and their memory.
 
 #include "project/page.hpp"
+#include "ui/task_pool.hpp"
 
 #include <QHash>
 #include <QImage>
 #include <QObject>
 #include <QSize>
 #include <QString>
-#include <QThreadPool>
 
+#include <atomic>
 #include <list>
 #include <optional>
 
@@ -38,6 +39,8 @@ class ThumbnailCache : public QObject {
 
     // Blocks until every picture asked for is drawn and delivered (tests, benchmarks).
     void waitForAll();
+    // At quit: draws nothing more; what is asked for from now on keeps its last picture.
+    void stop();
 
     int drawnCount() const { return drawn_; }  // pictures drawn so far
     // The memory the pictures kept take, and how many are kept.
@@ -64,13 +67,16 @@ class ThumbnailCache : public QObject {
     };
     void start(const QString& slot, Entry& entry);
     void finished(const QString& slot, const Wanted& what, const QImage& image);
+    void dropped(const QString& slot);
     void touch(Entry& entry);
     // Forgets the pictures asked for least recently while past the bounds.
     void trim();
 
     QHash<QString, Entry> entries_;
     std::list<QString> ages_;  // least recently asked first
-    QThreadPool pool_;
+    Mailbox mailbox_;          // the pictures drawn, back on this thread
+    std::atomic<bool> stopped_ = false;
+    TaskPool pool_;  // last: its threads end before what they use goes
     int running_ = 0;
     int drawn_ = 0;
     qsizetype bytes_ = 0;

@@ -693,7 +693,7 @@ TEST(SheetPainting, FastPathsAtPixelRatiosOneAndTwo) {
         {"grid dpr 1", "grid", 1, &PaintStats::filledAsRects},
         {"grid dpr 2", "grid", 2, &PaintStats::filledAsRects},
     };
-    QThreadPool helpers;
+    ui::TaskPool helpers(1);
     for (const Case& c : cases) {
         const Page p = page("x", c.templateId,
                             {{"format", "a4"}, {"params", {{"spacing", 2}, {"margin", 0}}}});
