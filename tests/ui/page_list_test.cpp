@@ -9,6 +9,7 @@
 #include "project/project_file.hpp"
 #include "ui/page_card.hpp"
 #include "ui/page_list.hpp"
+#include "ui/preview_canvas.hpp"
 #include "ui/thumbnails.hpp"
 
 #include <QAbstractButton>
@@ -588,6 +589,31 @@ TEST_F(PageList, PagesThatShareAnIdOrHaveNoneStillListAndMove) {
     EXPECT_EQ(thumbnails().drawnCount(), drawn);
     store->loadProject({"p", pages({"x"})});
     EXPECT_EQ(shownNames(), QStringList{"x"});
+}
+
+// At quit the window may stay up while the storage is waited for: nothing is drawn for it.
+TEST_F(PageList, ThumbnailsAndThePreviewDrawNothingOnceTheEditorQuits) {
+    auto* canvas = editor->findChild<ui::PreviewCanvas*>();
+    ASSERT_TRUE(canvas);
+    const auto settled = [&] {
+        showThumbnails();
+        canvas->waitForPicture();
+        showThumbnails();
+    };
+    // Before: a change is drawn in both.
+    settled();
+    int drawn = thumbnails().drawnCount();
+    ASSERT_TRUE(document->setInk("#2255AA"));
+    settled();
+    EXPECT_GT(thumbnails().drawnCount(), drawn);
+    EXPECT_EQ(canvas->picture().request.page, *store->selected());
+
+    EXPECT_EQ(document->shutdown(2000), QString());
+    drawn = thumbnails().drawnCount();
+    ASSERT_TRUE(document->setInk("#AA2222"));
+    settled();
+    EXPECT_EQ(thumbnails().drawnCount(), drawn);
+    EXPECT_NE(canvas->picture().request.page, *store->selected());
 }
 
 TEST(ThumbnailCache, KeepsItsPicturesWithinABoundOfMemory) {
