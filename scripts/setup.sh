@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake ninja-build pkg-config
+    build-essential cmake ninja-build pkg-config mold
     nlohmann-json3-dev libsqlite3-dev libqpdf-dev zlib1g-dev
     qt6-base-dev libgl-dev woff2
     qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
