@@ -10,14 +10,17 @@
 
 #include "engine/allocator.hpp"
 #include "host/editor_app.hpp"
+#include "host/editor_start.hpp"
 #include "host/main_window.hpp"
 #include "project/autosave.hpp"
 #include "project/kv_store.hpp"
 #include "project/project.hpp"
 #include "project/recent_files.hpp"
 #include "project/template_library.hpp"
+#include "ui/appearance.hpp"
 #include "ui/editor_document.hpp"
 #include "ui/editor_view.hpp"
+#include "ui/icons.hpp"
 #include "ui/theme.hpp"
 #include "ui/thumbnails.hpp"
 
@@ -48,17 +51,17 @@ double nowMs() {
     return std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count();
 }
 
-// One start: prints the clock at the first frame and once the project is shown, and the
-// peak kilobytes, on stdout.
-int oneStart(int argc, char** argv, const std::string& file) {
+// One start: prints the clock at the first frame and once the project is shown, the peak
+// kilobytes, and the clock on entering main (what the program's loading took), on stdout.
+int oneStart(int argc, char** argv, const std::string& file, double mainMs) {
     velmo::tuneAllocatorForBuilds();
-    return velmo::runEditor(argc, argv, file, [](velmo::MainWindow& window) {
+    return velmo::runEditor(argc, argv, file, [mainMs](velmo::MainWindow& window) {
         const double ms = nowMs();
         window.editor()->waitForBackgroundWork();  // the file, when one is opened
         const double loadedMs = nowMs();
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
-        std::printf("%.1f %.1f %ld\n", ms, loadedMs, usage.ru_maxrss);
+        std::printf("%.1f %.1f %ld %.1f\n", ms, loadedMs, usage.ru_maxrss, mainMs);
         std::fflush(stdout);
         QApplication::quit();
     });
@@ -75,9 +78,11 @@ struct NoHost : velmo::HostBridge {
 };
 
 // The editor's start taken apart, in the order the program goes (host/editor_app.cpp):
-// prints "name milliseconds" per phase.
-int phases(int argc, char** argv) {
+// prints "name|milliseconds" per phase, the first being the program's loading (from the
+// launch, `launched` on the monotonic clock, to main).
+int phases(int argc, char** argv, double launched, double mainMs) {
     std::vector<std::pair<const char*, double>> times;
+    times.emplace_back("loading (launch to main)", mainMs - launched);
     auto t = Clock::now();
     const auto mark = [&](const char* name) {
         times.emplace_back(name, msSince(t));
@@ -86,24 +91,35 @@ int phases(int argc, char** argv) {
     velmo::tuneAllocatorForBuilds();
     QApplication app(argc, argv);
     mark("application and platform");
+    velmo::SingleInstance instance(velmo::editorInstancePaths());
+    if (instance.start("") != velmo::SingleInstance::Outcome::Primary) return 1;
+    mark("single-instance lock and socket");
+    QApplication::setWindowIcon(velmo::ui::applicationIcon());
+    mark("window icon");
     velmo::ui::loadFonts();
     QApplication::setFont(velmo::ui::makeFont({velmo::ui::Face::Ui, 13}));
     mark("fonts");
-    app.setStyleSheet(velmo::ui::styleSheet());
-    mark("style sheet");
-    velmo::KvStore storage = velmo::KvStore::openDefault();
-    velmo::AutosaveRead autosaved = velmo::readAutosaveAtStartup(storage);
-    velmo::UserTemplateLibrary library(storage);
-    std::vector<std::string> recent = velmo::readRecentFiles(storage);
-    mark("storage read");
+    velmo::ui::applyLook(velmo::ui::Look::Light);
+    mark("look (style sheet, palette)");
+    velmo::EditorStorage opened = velmo::openEditorStorage();
+    mark("storage open");
+    velmo::AutosaveRead autosaved = velmo::readAutosaveAtStartup(opened.store);
+    mark("autosave read");
+    velmo::UserTemplateLibrary library(opened.store);
+    std::vector<std::string> recent = velmo::readRecentFiles(opened.store);
+    mark("saved styles and recent files read");
     NoHost host;
     velmo::ui::EditorDocument document(
         velmo::startupProject(std::move(autosaved.project)),
         {host, [] { return std::optional<std::string>(); },
          [] { return velmo::KvStore::openDefault(); }, library, std::move(recent)});
     auto* editor = new velmo::ui::EditorView(document);
+    mark("editor widgets made");
+    if (velmo::ui::DesktopColorScheme* desktop = editor->appearance().desktop())
+        desktop->waitForAnswer(300);
+    mark("desktop colour scheme asked");
     velmo::MainWindow window(editor);
-    mark("widgets made");
+    mark("window and menus made");
     window.show();
     bool painted = false;
     struct Watch : QObject {
@@ -130,8 +146,11 @@ int phases(int argc, char** argv) {
     return 0;
 }
 
-// Runs `program` with `env` set to `value`, returns what it printed.
+// Runs `program` with `env` set to `value` and VELMO_STARTUP_LAUNCHED to the clock at its
+// launch, returns what it printed.
 std::string run(const char* program, const char* env, const std::string& value) {
+    char launched[32];
+    std::snprintf(launched, sizeof launched, "%.3f", nowMs());
     int fds[2];
     if (pipe(fds) != 0) return {};
     const pid_t pid = fork();
@@ -139,6 +158,7 @@ std::string run(const char* program, const char* env, const std::string& value) 
         dup2(fds[1], 1);
         close(fds[0]);
         if (env) setenv(env, value.c_str(), 1);
+        setenv("VELMO_STARTUP_LAUNCHED", launched, 1);
         execl(program, program, static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -160,29 +180,36 @@ double median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (const char* child = std::getenv("VELMO_STARTUP_CHILD")) return oneStart(argc, argv, child);
-    if (std::getenv("VELMO_STARTUP_PHASES")) return phases(argc, argv);
+    const double mainMs = nowMs();
+    if (const char* child = std::getenv("VELMO_STARTUP_CHILD"))
+        return oneStart(argc, argv, child, mainMs);
+    if (std::getenv("VELMO_STARTUP_PHASES")) {
+        const char* launched = std::getenv("VELMO_STARTUP_LAUNCHED");
+        return phases(argc, argv, launched ? std::atof(launched) : mainMs, mainMs);
+    }
     const int runs = std::max(1, argc > 1 ? std::atoi(argv[1]) : 10);
     const std::string file = argc > 2 ? argv[2] : "";
     char dir[] = "/tmp/velmo-startup-XXXXXX";
     if (!mkdtemp(dir)) return 1;
     setenv("VELMO_DATA_DIR", dir, 1);
-    std::vector<double> first, loaded, bare, ratios;
+    std::vector<double> first, loaded, bare, ratios, toMain, bareToMain;
     long peak = 0, barePeak = 0;
     for (int i = 0; i < runs; ++i) {
-        double ms = 0, msLoaded = 0, msBare = 0;
+        double ms = 0, msLoaded = 0, msBare = 0, msMain = 0, msBareMain = 0;
         long kb = 0, bareKb = 0;
         double launched = nowMs();
-        if (std::sscanf(run("/proc/self/exe", "VELMO_STARTUP_CHILD", file).c_str(), "%lf %lf %ld",
-                        &ms, &msLoaded, &kb) != 3)
+        if (std::sscanf(run("/proc/self/exe", "VELMO_STARTUP_CHILD", file).c_str(),
+                        "%lf %lf %ld %lf", &ms, &msLoaded, &kb, &msMain) != 4)
             return 1;
         ms -= launched;
         msLoaded -= launched;
+        toMain.push_back(msMain - launched);
         launched = nowMs();
-        if (std::sscanf(run(VELMO_BARE_WINDOW, nullptr, "").c_str(), "%lf %ld", &msBare, &bareKb) !=
-            2)
+        if (std::sscanf(run(VELMO_BARE_WINDOW, nullptr, "").c_str(), "%lf %ld %lf", &msBare,
+                        &bareKb, &msBareMain) != 3)
             return 1;
         msBare -= launched;
+        bareToMain.push_back(msBareMain - launched);
         first.push_back(ms);
         loaded.push_back(msLoaded);
         bare.push_back(msBare);
@@ -199,6 +226,10 @@ int main(int argc, char** argv) {
     report("launch to the first frame", first);
     if (!file.empty()) report("launch to the project shown", loaded);
     report("bare window: launch to its frame", bare);
+    // The libraries the editor links (Qt's printing, network and D-Bus modules, qpdf and
+    // what it needs, SQLite) against the bare window's.
+    report("launch to main (loading)", toMain);
+    report("bare window: launch to main", bareToMain);
     std::printf("%-34s %7.2f (median of the runs' ratios)\n", "editor / bare window",
                 median(ratios));
     std::printf("%-34s %7.1f MB (bare window %.1f MB)\n", "peak memory (largest run)",
@@ -222,7 +253,7 @@ int main(int argc, char** argv) {
             values[k++].push_back(std::atof(line.c_str() + bar + 1));
         }
     }
-    std::printf("phases of a start (median ms):\n");
+    std::printf("phases of a start, the start-up notebook (median ms):\n");
     for (std::size_t k = 0; k < names.size(); ++k)
         std::printf("  %-32s %7.1f\n", names[k].c_str(), median(values[k]));
     return 0;
