@@ -113,13 +113,13 @@ int phases(int argc, char** argv, double launched, double mainMs) {
         velmo::startupProject(std::move(autosaved.project)),
         {host, [] { return std::optional<std::string>(); },
          [] { return velmo::KvStore::openDefault(); }, library, std::move(recent)});
-    auto* editor = new velmo::ui::EditorView(document);
-    mark("editor widgets made");
+    velmo::MainWindow window(
+        [&document](QWidget* parent) { return new velmo::ui::EditorView(document, parent); });
+    velmo::ui::EditorView* editor = window.editor();
+    mark("editor, window and menus made");
     if (velmo::ui::DesktopColorScheme* desktop = editor->appearance().desktop())
         desktop->waitForAnswer(300);
     mark("desktop colour scheme asked");
-    velmo::MainWindow window(editor);
-    mark("window and menus made");
     window.show();
     bool painted = false;
     struct Watch : QObject {

@@ -239,13 +239,16 @@ int runEditor(int argc, char** argv, const std::string& open,
             startupProject(std::move(autosaved.project)),
             {host, [&host] { return host.chooseProjectFile(); },
              [] { return KvStore::openDefault(); }, library, std::move(recent)});
-        auto* editor = new ui::EditorView(document);
-        editor->appearance().restore(appearance);
+        MainWindow window([&document, appearance](QWidget* parent) {
+            auto* made = new ui::EditorView(document, parent);
+            made->appearance().restore(appearance);
+            return made;
+        });
+        ui::EditorView* editor = window.editor();
         // The desktop's scheme is asked without waiting; the window waits a moment for it,
         // so that it does not open in one look and turn to another.
         if (ui::DesktopColorScheme* desktop = editor->appearance().desktop())
             desktop->waitForAnswer(kDesktopSchemeWaitMs);
-        MainWindow window(editor);
         if (shown) {
             // The first frame is on screen once the first paint has been flushed.
             auto* watcher = new FirstPaint(editor, [&window, shown] { shown(window); });

@@ -24,6 +24,15 @@
 namespace velmo {
 
 MainWindow::MainWindow(ui::EditorView* editor) : editor_(editor) {
+    setUp();
+}
+
+MainWindow::MainWindow(const std::function<ui::EditorView*(QWidget* parent)>& makeEditor)
+    : editor_(makeEditor(this)) {
+    setUp();
+}
+
+void MainWindow::setUp() {
     setWindowIcon(ui::applicationIcon());
     setCentralWidget(editor_);
     buildMenus();

@@ -3,6 +3,8 @@
 
 #include <QMainWindow>
 
+#include <functional>
+
 namespace velmo::ui {
 class EditorView;
 }
@@ -17,6 +19,10 @@ class MainWindow : public QMainWindow {
     static constexpr QSize kMinimumInnerSize{960, 640};
 
     explicit MainWindow(ui::EditorView* editor);
+    // The editor made by `makeEditor` as the window's child from the start: a finished
+    // editor moved into the window is styled again, every widget of it, which cost the
+    // start several milliseconds.
+    explicit MainWindow(const std::function<ui::EditorView*(QWidget* parent)>& makeEditor);
 
     ui::EditorView* editor() const { return editor_; }
     // The menu item with this id ("new", "open", "save", "export", "about", "quit" …), for
@@ -34,6 +40,7 @@ class MainWindow : public QMainWindow {
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
+    void setUp();
     void buildMenus();
     void updateTitle();
 

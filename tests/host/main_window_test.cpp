@@ -36,6 +36,36 @@ class Window : public EditorTest {
     std::unique_ptr<MainWindow> window;
 };
 
+// The window of a start makes its editor in place: once made, the editor is not styled
+// again (restyling moves through every widget of it) while the window is set up around it.
+using WindowStart = EditorTest;
+
+TEST_F(WindowStart, MakesItsEditorInPlaceAndDoesNotStyleItAgain) {
+    struct StyleChanges : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::StyleChange) ++count;
+            return false;
+        }
+    } changes;
+    ui::EditorView* made = nullptr;
+    MainWindow window([&](QWidget* parent) {
+        made = new ui::EditorView(*document, parent);
+        made->installEventFilter(&changes);
+        return made;
+    });
+    ASSERT_TRUE(made);
+    EXPECT_EQ(window.editor(), made);
+    EXPECT_EQ(window.centralWidget(), made);
+    EXPECT_EQ(changes.count, 0);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(made->size(), MainWindow::kInnerSize);
+    EXPECT_FALSE(window.menuBar()->actions().isEmpty());
+    made->removeEventFilter(&changes);
+    made->waitForBackgroundWork();
+}
+
 TEST_F(Window, HasTheMenusInOrderWithTheirTextsAndShortcuts) {
     EXPECT_EQ(editor->size(), MainWindow::kInnerSize);
     EXPECT_EQ(window->minimumSize().width(), MainWindow::kMinimumInnerSize.width());
