@@ -312,9 +312,19 @@ class DirectPixels {
             return std::min(i + 1.0, b) - std::max(double(i), a);
         };
         const double firstColumn = cover(left, x0, x1), lastColumn = cover(right, x0, x1);
+        // The rows the rectangle crosses whole take the same sums: a thin vertical line's
+        // two pixels a row, most of its cost, are blended at once.
+        const double wholeAlpha = alpha * 256;
+        const int wholeFirst = static_cast<int>(wholeAlpha * firstColumn + 0.5);
+        const int wholeLast = static_cast<int>(wholeAlpha * lastColumn + 0.5);
+        const Pair pair(color);
         for (int y = top; y <= bottom; ++y) {
-            const double rowAlpha = alpha * cover(y, y0, y1) * 256;
             auto* row = reinterpret_cast<std::uint32_t*>(bits_ + y * stride_);
+            if (right == left + 1 && y > y0 && y + 1 < y1) {
+                pair.blend(row + left, row + right, wholeFirst, wholeLast);
+                continue;
+            }
+            const double rowAlpha = alpha * cover(y, y0, y1) * 256;
             const auto put = [&](int x, double a) {
                 const int v = static_cast<int>(a + 0.5);
                 if (v > 0) row[x] = lerp(row[x], color, static_cast<std::uint32_t>(v));
