@@ -1,8 +1,9 @@
 // The preview canvas at the speed of a pointer: for every template at its densest on A4,
 // what a build costs, what a paint at the fitted scale costs (one band or two, pixel ratio
 // 1 or 2), and the whole step a slider or a handle makes in the real editor, offscreen:
-// from the store's change to the repainted sheet, at pixel ratio 1 and 2. Also pan and
-// zoom frames.
+// from the store's change to the repainted sheet, at pixel ratio 1 and 2. A drag's steps
+// with the window's background work (the page's thumbnail, the autosave) and without it.
+// Also pan and zoom frames.
 //
 //   velmo_canvas_bench [--ratios=1,2] [benchmark flags]
 //   velmo_canvas_bench --probe=build|paint:TEMPLATE:RATIO[:TIMES]
@@ -106,12 +107,15 @@ void BM_Paint(benchmark::State& state, const DensestCase& c, double dpr, int ban
     }
 }
 
-// The editor on one page, its preview drawn.
+// The editor on one page, its preview drawn. `background`: the autosave keeps the project
+// and the page's card draws its thumbnail, as in the program; without, neither does.
 struct CanvasEditor {
-    explicit CanvasEditor(Page page) : editor(onePage(std::move(page))) {
+    explicit CanvasEditor(Page page, bool background = true)
+        : editor(onePage(std::move(page)), {}, background) {
         canvas = editor.view().findChild<ui::PreviewCanvas*>();
         canvas->waitForPicture();
         QApplication::processEvents();
+        if (!background) editor.list()->viewport()->setUpdatesEnabled(false);
     }
     static Project onePage(Page page) {
         page.set("id", "bench");
@@ -152,7 +156,7 @@ double percentile(std::vector<double> v, double p) {
 // worker's wall time for the picture (medians).
 template <typename Change>
 void runSteps(benchmark::State& state, CanvasEditor& editor, Change change, const char* kind,
-              const char* id) {
+              const char* id, bool wholeLoop = false) {
     double changeMs = 0, repaintMs = 0;
     std::vector<double> whole, builds, paints;
     long n = 0;
@@ -167,6 +171,9 @@ void runSteps(benchmark::State& state, CanvasEditor& editor, Change change, cons
         QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
         const double c3 = threadCpuMs();
         const auto t3 = std::chrono::steady_clock::now();
+        // A drag as the program's loop runs it: what else was posted meanwhile (thumbnails
+        // drawn, the autosave's word) is delivered before the next move, outside the step.
+        if (wholeLoop) QCoreApplication::sendPostedEvents();
         state.SetIterationTime(std::chrono::duration<double>(t3 - t0).count());
         changeMs += c1 - c0;
         repaintMs += c3 - c2;
@@ -200,6 +207,23 @@ void BM_SliderStep(benchmark::State& state, const DensestCase& c) {
             editor.store().updatePage(p);
         },
         "slider", c.id);
+}
+
+// A slider dragged with the window's background work going on (the dragged page's
+// thumbnail, the autosave, every posted event delivered between moves) or with none of it:
+// the two should step alike.
+void BM_Drag(benchmark::State& state, const DensestCase& c, bool background) {
+    CanvasEditor editor(densePage(c), background);
+    const Page pages[] = {densePage(c, 1), densePage(c)};
+    runSteps(
+        state, editor,
+        [&](long n) {
+            Page p = pages[n % 2];
+            p.set("id", "bench");
+            editor.store().updatePage(p);
+        },
+        background ? "drag+bg" : "drag", c.id, true);
+    editor.editor.settle();
 }
 
 // A vanishing point dragged a millimetre at a time.
@@ -274,6 +298,19 @@ void registerAll(bool withBuildsAndPaints) {
             ->Unit(benchmark::kMillisecond);
         if (std::string(c.id).rfind("persp", 0) == 0)
             benchmark::RegisterBenchmark(("canvas_step/handle/" + id + r).c_str(), BM_HandleMove, c)
+                ->UseManualTime()
+                ->Iterations(kSteps)
+                ->Unit(benchmark::kMillisecond);
+    }
+    for (const char* id : {"iso", "hex", "caligrafia"}) {
+        const DensestCase& c =
+            *std::find_if(std::begin(kDensest), std::end(kDensest),
+                          [&](const DensestCase& d) { return std::string(d.id) == id; });
+        for (const bool background : {false, true})
+            benchmark::RegisterBenchmark(
+                (std::string("canvas_drag/") + id + (background ? "/background" : "/quiet") + r)
+                    .c_str(),
+                BM_Drag, c, background)
                 ->UseManualTime()
                 ->Iterations(kSteps)
                 ->Unit(benchmark::kMillisecond);

@@ -116,15 +116,19 @@ inline QApplication& sharedApplication() {
 // autosave writing in a scratch folder. Makes the application first when there is none.
 class Editor {
   public:
+    // Without `autosave`, the document keeps nothing in the storage as it changes.
     explicit Editor(Project project = startupProject(std::nullopt),
-                    std::vector<UserTemplate> styles = {})
+                    std::vector<UserTemplate> styles = {}, bool autosave = true)
         : storage_(databasePath()),
           library_(storage_),
           stylesStored_(styles.empty() || library_.append(std::move(styles))),
           document_(std::move(project),
                     ui::DocumentServices{host_,
                                          [] { return std::optional<std::string>(); },
-                                         [db = databasePath()] { return KvStore(db); },
+                                         autosave ? std::function<KvStore()>([db = databasePath()] {
+                                             return KvStore(db);
+                                         })
+                                                  : std::function<KvStore()>(),
                                          library_,
                                          {}}),
           view_(document_) {

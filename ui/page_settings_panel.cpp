@@ -56,15 +56,24 @@ bool drawsWithLineWeight(const Page& page) {
     const PageSize size = pageSize(page);
     if (pageElementEstimate(page, size) > kWeightCheckElements) return true;
     constexpr double thin = 0.2, thick = 0.4;
-    const auto a = buildPage(page, size, thin), b = buildPage(page, size, thick);
-    if (!a || !b) return true;
+    const auto differ = [](const std::vector<ResolvedElement>& ra,
+                           const std::vector<ResolvedElement>& rb) {
+        if (ra.size() != rb.size()) return true;
+        for (std::size_t i = 0; i < ra.size(); ++i)
+            if (ra[i].filled != rb[i].filled || (!ra[i].filled && ra[i].width != rb[i].width))
+                return true;
+        return false;
+    };
+    const auto a = buildPage(page, size, thin);
+    if (!a) return true;
     const auto ra = resolvePrimitives(*a, page.ink(), thin);
-    const auto rb = resolvePrimitives(*b, page.ink(), thick);
-    if (ra.size() != rb.size()) return true;
-    for (std::size_t i = 0; i < ra.size(); ++i)
-        if (ra[i].filled != rb[i].filled || (!ra[i].filled && ra[i].width != rb[i].width))
-            return true;
-    return false;
+    // A stroke without a weight of its own takes the line weight: the one build resolved at
+    // the other weight shows it. This runs on every step of a slider; a second build costs
+    // as much as the first.
+    if (differ(ra, resolvePrimitives(*a, page.ink(), thick))) return true;
+    // Strokes whose own weight the template derives from the line weight.
+    const auto b = buildPage(page, size, thick);
+    return !b || differ(ra, resolvePrimitives(*b, page.ink(), thick));
 }
 
 // The step a parameter's control makes, as Edit ▸ Undo names it.

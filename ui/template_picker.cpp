@@ -105,9 +105,15 @@ TemplatePicker::TemplatePicker(std::function<void(const std::string&)> onpick, Q
 }
 
 void TemplatePicker::setValue(const std::string& templateId) {
-    for (TemplateCard* card : cards_)
-        card->setOn(card->templateId() == templateId);
-    update();  // the ring around the marked card
+    bool changed = false;
+    for (TemplateCard* card : cards_) {
+        const bool on = card->templateId() == templateId;
+        changed = changed || card->isOn() != on;
+        card->setOn(on);
+    }
+    // The ring around the marked card; a page's every step sets the same mark, and
+    // repainting the cards would be most of the step's frame.
+    if (changed) update();
 }
 
 int TemplatePicker::cardWidth(int width) const {

@@ -6,6 +6,7 @@
 #include "ui/sheet_renderer.hpp"
 
 #include <QPainter>
+#include <QTimer>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -88,7 +89,7 @@ QImage ThumbnailCache::thumbnail(const QString& slot, const Page& page, QSize si
         return entry.image;
     }
     entry.wanted = want;
-    if (!entry.running && !stopped_) start(slot, entry);
+    if (!entry.running && !entry.waiting && !stopped_) startOrWait(slot, entry);
     // Removing from the hash may move its other entries: `entry` is not used past here.
     const QImage shown = entry.image;
     trim();
@@ -117,10 +118,29 @@ void ThumbnailCache::touch(Entry& entry) {
     ages_.splice(ages_.end(), ages_, entry.age);
 }
 
+void ThumbnailCache::startOrWait(const QString& slot, Entry& entry) {
+    const auto due = entry.started + kFollowInterval;
+    const auto now = std::chrono::steady_clock::now();
+    if (!entry.drawn || now >= due) {
+        start(slot, entry);
+        return;
+    }
+    entry.waiting = true;
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(due - now);
+    QTimer::singleShot(wait, this, [this, slot] {
+        const auto it = entries_.find(slot);
+        if (it == entries_.end() || !it->waiting) return;
+        it->waiting = false;
+        if (it->wanted && !it->running && !stopped_) start(slot, *it);
+    });
+}
+
 void ThumbnailCache::start(const QString& slot, Entry& entry) {
     const Wanted what = *entry.wanted;
     entry.wanted.reset();
+    entry.waiting = false;
     entry.running = true;
+    entry.started = std::chrono::steady_clock::now();
     ++running_;
     // The destructor waits for the pool, so the cache outlives every job; a result that
     // arrives after the cache is gone is dropped with its mailbox.
@@ -147,7 +167,7 @@ void ThumbnailCache::finished(const QString& slot, const Wanted& what, const QIm
     bytes_ += image.sizeInBytes() - entry.image.sizeInBytes();
     entry.image = image;
     if (entry.wanted && !(*entry.wanted == what) && !stopped_)
-        start(slot, entry);
+        startOrWait(slot, entry);
     else
         entry.wanted.reset();
     trim();
@@ -161,7 +181,11 @@ void ThumbnailCache::dropped(const QString& slot) {
 }
 
 void ThumbnailCache::waitForAll() {
-    while (running_ > 0) {
+    for (;;) {
+        // Pictures waiting for their interval are not waited for.
+        for (auto it = entries_.begin(); it != entries_.end(); ++it)
+            if (it->waiting && it->wanted && !it->running && !stopped_) start(it.key(), *it);
+        if (running_ == 0) break;
         pool_.waitForDone();
         mailbox_.drain();
     }

@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <list>
 #include <optional>
 
@@ -26,6 +27,10 @@ class ThumbnailCache : public QObject {
     // the project's length: enough for some screens of cards, at twice the pixel ratio.
     static constexpr int kMaxEntries = 2000;
     static constexpr qsizetype kMaxBytes = 16 * 1024 * 1024;
+    // A page changed faster than this (a slider or a handle dragged) has its picture drawn
+    // at most once per interval, the latest value each time: the drag's preview keeps the
+    // cores, and the card still follows the hand.
+    static constexpr std::chrono::milliseconds kFollowInterval{250};
 
     explicit ThumbnailCache(QObject* parent = nullptr);
     ~ThumbnailCache() override;
@@ -63,8 +68,13 @@ class ThumbnailCache : public QObject {
         QImage image;
         std::optional<Wanted> wanted;  // the latest asked for, while it is not drawn
         bool running = false;
+        bool waiting = false;  // `wanted` is due when the slot's interval is over
+        std::chrono::steady_clock::time_point started;  // of the latest drawing
         std::list<QString>::iterator age;
     };
+    // Starts the slot's wanted picture, or, when its last one started less than
+    // kFollowInterval ago, when the interval is over.
+    void startOrWait(const QString& slot, Entry& entry);
     void start(const QString& slot, Entry& entry);
     void finished(const QString& slot, const Wanted& what, const QImage& image);
     void dropped(const QString& slot);

@@ -10,6 +10,10 @@
 #include <cstdint>
 #include <optional>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace velmo {
 
 namespace {
@@ -262,9 +266,12 @@ class DirectPixels {
             return std::nullopt;
         QRect clip = image->rect();
         if (painter.hasClipping()) {
-            const QRegion region = painter.clipRegion() * painter.deviceTransform();
-            if (region.rectCount() > 1) return std::nullopt;
-            clip &= region.boundingRect();
+            if (painter.clipRegion().rectCount() > 1) return std::nullopt;
+            // Mapped exactly: a region moved by a part of a pixel is rounded, and may reach a
+            // row past the clip the engine keeps to. A clip off whole pixels keeps the engine.
+            const QRectF exact = painter.deviceTransform().mapRect(painter.clipBoundingRect());
+            if (QRectF(exact.toRect()) != exact) return std::nullopt;
+            clip &= exact.toRect();
         }
         DirectPixels d;
         d.bits_ = image->bits();
@@ -305,9 +312,19 @@ class DirectPixels {
             return std::min(i + 1.0, b) - std::max(double(i), a);
         };
         const double firstColumn = cover(left, x0, x1), lastColumn = cover(right, x0, x1);
+        // The rows the rectangle crosses whole take the same sums: a thin vertical line's
+        // two pixels a row, most of its cost, are blended at once.
+        const double wholeAlpha = alpha * 256;
+        const int wholeFirst = static_cast<int>(wholeAlpha * firstColumn + 0.5);
+        const int wholeLast = static_cast<int>(wholeAlpha * lastColumn + 0.5);
+        const Pair pair(color);
         for (int y = top; y <= bottom; ++y) {
-            const double rowAlpha = alpha * cover(y, y0, y1) * 256;
             auto* row = reinterpret_cast<std::uint32_t*>(bits_ + y * stride_);
+            if (right == left + 1 && y > y0 && y + 1 < y1) {
+                pair.blend(row + left, row + right, wholeFirst, wholeLast);
+                continue;
+            }
+            const double rowAlpha = alpha * cover(y, y0, y1) * 256;
             const auto put = [&](int x, double a) {
                 const int v = static_cast<int>(a + 0.5);
                 if (v > 0) row[x] = lerp(row[x], color, static_cast<std::uint32_t>(v));
@@ -345,9 +362,9 @@ class DirectPixels {
         const int lo = std::max(floorInt(x1), steep ? top_ : left_);
         const int hi = std::min(ceilInt(x2) - 1, steep ? bottom_ : right_);
         const double weight = alpha * 256;
-        for (int i = lo; i <= hi; ++i) {
+        const auto column = [&](int i) {
             const double a = std::max(double(i), x1), b = std::min(i + 1.0, x2);
-            if (!(b > a)) continue;
+            if (!(b > a)) return;
             const double y = y1 + slope * ((a + b) / 2 - x1) - 0.5;
             const int row = floorInt(y);
             const double f = y - row;
@@ -361,11 +378,79 @@ class DirectPixels {
                 blend(i, row, color, near);
                 blend(i, row + 1, color, far);
             }
+        };
+        // The columns the line crosses whole take the same sums with the ends known, and
+        // both of their pixels, where they lie within the clip, unchecked: most of a long
+        // line's cost is here.
+        const int whole = std::max(lo, ceilInt(x1)), wholeEnd = std::min(hi, floorInt(x2) - 1);
+        const int firstRow = steep ? left_ : top_, lastRow = (steep ? right_ : bottom_) - 1;
+        const Pair pair(color);
+        int i = lo;
+        for (; i < whole && i <= hi; ++i)
+            column(i);
+        for (; i <= wholeEnd; ++i) {
+            const double y = y1 + slope * (i + 0.5 - x1) - 0.5;
+            const int row = floorInt(y);
+            const double f = y - row;
+            const int far = static_cast<int>(weight * f + 0.5);
+            const int near = static_cast<int>(weight * (1 - f) + 0.5);
+            if (row < firstRow || row > lastRow) {
+                column(i);
+            } else if (steep) {
+                auto* p = reinterpret_cast<std::uint32_t*>(bits_ + i * stride_) + row;
+                pair.blend(p, p + 1, near, far);
+            } else {
+                auto* p = reinterpret_cast<std::uint32_t*>(bits_ + row * stride_) + i;
+                pair.blend(p,
+                           reinterpret_cast<std::uint32_t*>(reinterpret_cast<uchar*>(p) + stride_),
+                           near, far);
+            }
         }
+        for (; i <= hi; ++i)
+            column(i);
         return true;
     }
 
   private:
+    // Two pixels blended with one colour at two strengths (0 to 256), as `lerp` blends
+    // each: both at once where the processor has the lanes for it.
+    class Pair {
+      public:
+        explicit Pair(std::uint32_t color) : color_(color) {
+#ifdef __SSE2__
+            src_ = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(color)), _mm_setzero_si128());
+#endif
+        }
+        void blend(std::uint32_t* p, std::uint32_t* q, int a, int b) const {
+#ifdef __SSE2__
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i dst =
+                _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(*p)),
+                                                     _mm_cvtsi32_si128(static_cast<int>(*q))),
+                                  zero);
+            __m128i w = _mm_cvtsi32_si128(a | (b << 16));
+            w = _mm_unpacklo_epi16(w, w);
+            w = _mm_unpacklo_epi32(w, w);  // a four times, then b four times
+            const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(256), w);
+            // Each lane at most 255 * 256: the sum fits, as in `lerp`.
+            __m128i sum = _mm_srli_epi16(
+                _mm_add_epi16(_mm_mullo_epi16(src_, w), _mm_mullo_epi16(dst, keep)), 8);
+            sum = _mm_packus_epi16(sum, sum);
+            *p = static_cast<std::uint32_t>(_mm_cvtsi128_si32(sum));
+            *q = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(sum, 4)));
+#else
+            *p = lerp(*p, color_, static_cast<std::uint32_t>(a));
+            *q = lerp(*q, color_, static_cast<std::uint32_t>(b));
+#endif
+        }
+
+      private:
+        std::uint32_t color_;
+#ifdef __SSE2__
+        __m128i src_;
+#endif
+    };
+
     // For values well within int's range.
     static int floorInt(double v) {
         const int i = static_cast<int>(v);

@@ -278,12 +278,27 @@ std::vector<ResolvedElement> denseLines() {
     return out;
 }
 
+// Translucent guides half a millimetre apart, as a calligraphy page's slant lines, and
+// shallow ones as close: long lines whose columns are mostly whole, crossing every edge
+// of the area.
+std::vector<ResolvedElement> closeGuides() {
+    std::vector<ResolvedElement> out;
+    const Rgb guide{40, 90, 140};
+    const double t = std::tan(30 * M_PI / 180);
+    for (double x = -24; x <= 41; x += 1.05)
+        out.push_back(line(x, 0.3, x + 40.4 * t, 40.7, guide, 0.2, 0.6));
+    for (double y = -9; y <= 40; y += 1.3)
+        out.push_back(line(0.2, y, 41.6, y + 7.3, guide, 0.2, 0.35));
+    return out;
+}
+
 TEST(Painter, DirectLinesDrawThePictureTheEngineDraws) {
     struct Case {
         const char* name;
         double scale;    // device pixels per millimetre
         QRect clip;      // device pixels; empty: none
         QPointF origin;  // where the page's origin lies in the image
+        std::vector<ResolvedElement> (*drawing)() = denseLines;
     };
     // The fitted A4 preview at pixel ratio 1 and 2, a band of it, and a zoomed view whose
     // thinnest lines are still a pixel or less.
@@ -292,9 +307,20 @@ TEST(Painter, DirectLinesDrawThePictureTheEngineDraws) {
         {"pixel ratio 2", 40.0 / 9, {}, {0.3, 0.7}},
         {"pixel ratio 2, a band under a clip", 40.0 / 9, QRect(13, 61, 150, 57), {-0.4, 0}},
         {"zoomed", 4.9, QRect(0, 0, 120, 220), {2, 3}},
+        {"close guides, pixel ratio 2", 40.0 / 9, {}, {0.6, 0.2}, closeGuides},
+        {"close guides, pixel ratio 2, a band under a clip",
+         40.0 / 9,
+         QRect(7, 52, 161, 63),
+         {-0.4, 0.5},
+         closeGuides},
+        {"close guides, pixel ratio 1, a band under a clip",
+         20.0 / 9,
+         QRect(0, 31, 93, 1),
+         {0.25, 0},
+         closeGuides},
     };
-    const auto elements = denseLines();
     for (const Case& c : cases) {
+        const auto elements = c.drawing();
         const int w = static_cast<int>(42 * c.scale), h = static_cast<int>(41 * c.scale);
         QImage direct = whiteImage(w, h), engine = whiteImage(w, h), plain = whiteImage(w, h);
         PaintStats stats;

@@ -228,6 +228,48 @@ TEST_F(Inspector, ThePickerShowsEveryTemplateAndPickingReplacesThePage) {
     EXPECT_FALSE(headings().contains("Parameters"));
 }
 
+// Sees which widgets it watches are painted.
+class PaintedWidgets : public QObject {
+  public:
+    std::set<QString> painted;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            painted.insert(static_cast<QAbstractButton*>(watched)->text());
+        return false;
+    }
+};
+
+TEST_F(Inspector, ThePickerRepaintsOnlyWhenTheMarkedCardChanges) {
+    // A slider's every step sets the same mark: repainting all the cards for it would be
+    // most of the step's frame.
+    PaintedWidgets watch;
+    for (ui::TemplateCard* c : findShown<ui::TemplateCard>("template-card"))
+        c->installEventFilter(&watch);
+    struct Step {
+        const char* name;
+        Json page;
+        std::set<QString> repainted;  // at least these; none when empty
+    };
+    const Step steps[] = {
+        {"a parameter's step", {{"params", {{"spacing", 6}}}}, {}},
+        {"the ink", {{"color", "#D27A7A"}}, {}},
+        {"another template", {{"templateId", "dots"}}, {"Grid", "Dots"}},
+        {"a step on it", {{"params", {{"spacing", 4}}}}, {}},
+    };
+    for (const Step& s : steps) {
+        watch.painted.clear();
+        setPage(s.page);
+        QApplication::processEvents();
+        if (s.repainted.empty()) {
+            EXPECT_TRUE(watch.painted.empty()) << s.name;
+        }
+        for (const QString& label : s.repainted)
+            EXPECT_TRUE(watch.painted.count(label)) << s.name << " " << label.toStdString();
+    }
+}
+
 TEST_F(Inspector, ReadOutsShowWhatThePageDrawsWithAndWriteNothing) {
     struct Case {
         const char* name;

@@ -15,6 +15,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -639,6 +640,41 @@ TEST(ThumbnailCache, KeepsItsPicturesWithinABoundOfMemory) {
     EXPECT_FALSE(again.isNull());
     cache.waitForAll();
     EXPECT_EQ(cache.drawnCount(), drawn);
+}
+
+TEST(ThumbnailCache, APageChangedFasterThanItsIntervalIsDrawnOncePerIntervalTheLatestLast) {
+    ui::ThumbnailCache cache;
+    const auto gridPage = [](double spacing) {
+        return Page{{{"id", "s"}, {"templateId", "grid"}, {"params", {{"spacing", spacing}}}}};
+    };
+    cache.thumbnail("card", gridPage(5), QSize(58, 40), 1);
+    cache.waitForAll();
+    const int before = cache.drawnCount();
+    // A slider dragged: a step every 10 ms, the card asking for its picture at each, the
+    // event loop running between them.
+    QElapsedTimer dragged;
+    dragged.start();
+    constexpr int kSteps = 30;
+    for (int k = 1; k <= kSteps; ++k) {
+        cache.thumbnail("card", gridPage(5 + 0.1 * k), QSize(58, 40), 1);
+        QTest::qWait(10);
+    }
+    const qint64 elapsed = dragged.elapsed();
+    const int duringDrag = cache.drawnCount() - before;
+    // However slow the machine, no more than one picture per interval (and the one that
+    // may be under way when the drag stops).
+    const auto interval = ui::ThumbnailCache::kFollowInterval.count();
+    EXPECT_LE(duringDrag, 2 + elapsed / interval) << elapsed << " ms";
+    // The drag stops: its latest value is drawn.
+    const Page last = gridPage(5 + 0.1 * kSteps);
+    QImage shown;
+    for (int i = 0; i < 100; ++i) {
+        QTest::qWait(20);
+        shown = cache.thumbnail("card", last, QSize(58, 40), 1);
+        if (cache.drawnCount() > before && shown == ui::drawThumbnail(last, QSize(58, 40), 1))
+            break;
+    }
+    EXPECT_EQ(shown, ui::drawThumbnail(last, QSize(58, 40), 1));
 }
 
 // --- many pages at once ---
