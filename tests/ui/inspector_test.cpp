@@ -1066,6 +1066,63 @@ TEST_F(Inspector, ControlsShowWhereTheSelectedPagesDiffer) {
     EXPECT_EQ(find<QLabel>("badge")->text(), "Grid");
 }
 
+TEST_F(Inspector, AToggleShowsWhereTheSelectedPagesDifferUntilClicked) {
+    struct Case {
+        const char* name;
+        Json borders[3];  // "border" of A, B and C; null: not stored (the default, off)
+        bool mixed;
+    };
+    const Case cases[] = {
+        {"on and off", {1, 0, 1}, true},
+        {"off stored and off by default", {0, nullptr, 0}, false},
+        {"all on", {1, 1, 1}, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<Page> pages;
+        for (int i = 0; i < 3; ++i) {
+            Json params = Json::object();
+            if (!c.borders[i].is_null()) params["border"] = c.borders[i];
+            pages.push_back(
+                testing::page(std::string(1, char('A' + i)), "dots", {{"params", params}}));
+        }
+        pages.push_back(testing::page("D", "dots", {{"params", {{"border", 0}}}}));
+        store->loadProject({"toggles", pages});
+        store->selectPages("B", {"A", "B", "C"});
+        QApplication::processEvents();
+        ui::ToggleSwitch* border = toggle("Area border");
+        ASSERT_TRUE(border) << c.name;
+        EXPECT_EQ(border->isMixed(), c.mixed) << c.name;
+        EXPECT_EQ(ui::hasClass(border, "mixed"), c.mixed) << c.name;
+        const QAccessible::State state = accessible(border)->state();
+        EXPECT_EQ(bool(state.checkStateMixed), c.mixed) << c.name;
+        if (c.mixed) {
+            EXPECT_FALSE(state.checked) << c.name;
+            EXPECT_FALSE(state.pressed) << c.name;
+        }
+    }
+
+    // Clicked while mixed: on for every selected page, one step; the mark goes.
+    store->loadProject(
+        {"toggles",
+         {testing::page("A", "dots", {{"params", {{"border", 1}}}}),
+          testing::page("B", "dots", {{"params", {{"border", 0}}}}), testing::page("C", "dots")}});
+    store->selectPages("B", {"A", "B"});
+    QApplication::processEvents();
+    ui::ToggleSwitch* border = toggle("Area border");
+    ASSERT_TRUE(border && border->isMixed());
+    const std::size_t steps = history->undoSteps();
+    click(border);
+    EXPECT_EQ(store->pages()[0].params()["border"], 1);
+    EXPECT_EQ(store->pages()[1].params()["border"], 1);
+    EXPECT_FALSE(store->pages()[2].params().contains("border")) << "not selected";
+    EXPECT_EQ(history->undoSteps(), steps + 1);
+    EXPECT_FALSE(border->isMixed());
+    EXPECT_TRUE(border->isOn());
+    EXPECT_FALSE(accessible(border)->state().checkStateMixed);
+    trigger("undo");
+    EXPECT_TRUE(toggle("Area border")->isMixed()) << "undo shows the difference again";
+}
+
 TEST_F(Inspector, AChangeReachesEverySelectedPageInOneStep) {
     struct Case {
         const char* name;
