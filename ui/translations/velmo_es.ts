@@ -1228,6 +1228,11 @@
         <source>page %1</source>
         <translation>página %1</translation>
     </message>
+    <message>
+        <source>%1, current</source>
+        <extracomment>Said of the page the canvas shows among several selected.</extracomment>
+        <translation>%1, actual</translation>
+    </message>
 </context>
 <context>
     <name>velmo::ui::PageSettingsPanel</name>
