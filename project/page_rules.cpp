@@ -1,5 +1,6 @@
 #include "project/page_rules.hpp"
 
+#include <cmath>
 #include <iterator>
 #include <vector>
 
@@ -46,6 +47,16 @@ Page withParam(const Page& page, const std::string& key, Json value) {
     return next;
 }
 
+std::optional<Page> withHandle(const Page& page, const std::string& key, double x, double y) {
+    const Template* t = findTemplate(page.templateId());
+    if (!t || !t->setHandle) return std::nullopt;
+    const PageSize size = pageSize(page);
+    Page next = page;
+    next.set("params",
+             t->setHandle(resolveParams(*t, page.params()), key, x, y, size.width, size.height));
+    return next;
+}
+
 std::optional<Page> newPageLike(const Page* page) {
     if (!page) return makePage("dots");
     Json overrides = Json::object();
@@ -67,6 +78,9 @@ SelectionDifferences selectionDifferences(const Page& current,
     const Template* t = findTemplate(current.templateId());
     const Json mine = t ? resolveParams(*t, current.params()) : Json::object();
     std::vector<bool> differs(t ? t->paramSchema.size() : 0, false);
+    const std::vector<Handle> handles = pageHandles(current);
+    std::vector<bool> differsX(handles.size(), false), differsY(handles.size(), false);
+    const auto tenths = [](double mm) { return std::round(mm * 10); };
     for (const Page* other : others) {
         d.templateId |= other->templateId() != current.templateId();
         d.ink |= other->ink() != current.ink();
@@ -82,9 +96,19 @@ SelectionDifferences selectionDifferences(const Page& current,
             if (!differs[k] && theirs.value(key, Json()) != mine.value(key, Json()))
                 differs[k] = true;
         }
+        // Pages of another size may hold the same fractions at other millimetres.
+        const std::vector<Handle> theirHandles = pageHandles(*other);
+        for (std::size_t k = 0; k < handles.size() && k < theirHandles.size(); ++k) {
+            differsX[k] = differsX[k] || tenths(theirHandles[k].x) != tenths(handles[k].x);
+            differsY[k] = differsY[k] || tenths(theirHandles[k].y) != tenths(handles[k].y);
+        }
     }
     for (std::size_t k = 0; k < differs.size(); ++k)
         if (differs[k]) d.params.push_back(t->paramSchema[k].key);
+    for (std::size_t k = 0; k < handles.size(); ++k) {
+        if (differsX[k]) d.handleX.push_back(handles[k].key);
+        if (differsY[k]) d.handleY.push_back(handles[k].key);
+    }
     return d;
 }
 

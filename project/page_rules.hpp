@@ -25,12 +25,20 @@ Page withMember(const Page& page, const std::string& member, Json value);
 // The page with one parameter set, as given (no clamping or type check).
 Page withParam(const Page& page, const std::string& key, Json value);
 
+// The page with its vanishing point `key` moved to (x, y), page millimetres, held where the
+// template holds a drag; its whole parameter map is stored. Nothing for a page whose
+// template has no handles.
+std::optional<Page> withHandle(const Page& page, const std::string& key, double x, double y);
+
 // What differs between the current page and the others selected with it, by the value each
 // is drawn with. Parameters are compared among the pages of the current page's template.
 struct SelectionDifferences {
     bool templateId = false, ink = false, paper = false, weight = false, size = false,
          orientation = false;
     std::vector<std::string> params;  // keys, in the template's order
+    // Handle keys whose horizontal or vertical position differs, to the tenth of a
+    // millimetre the inspector shows.
+    std::vector<std::string> handleX, handleY;
     bool operator==(const SelectionDifferences&) const = default;
 };
 SelectionDifferences selectionDifferences(const Page& current,

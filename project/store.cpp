@@ -1,5 +1,7 @@
 #include "project/store.hpp"
 
+#include "project/page_rules.hpp"
+
 #include <algorithm>
 #include <iterator>
 #include <set>
@@ -276,13 +278,7 @@ void ProjectStore::newProject() {
 void ProjectStore::setHandle(const std::string& key, double x, double y) {
     const Page* sel = selected();
     if (!sel) return;
-    const Template* t = findTemplate(sel->templateId());
-    if (!t || !t->setHandle) return;
-    const PageSize size = pageSize(*sel);
-    Page copy = *sel;
-    copy.set("params",
-             t->setHandle(resolveParams(*t, sel->params()), key, x, y, size.width, size.height));
-    updatePage(copy);
+    if (auto moved = withHandle(*sel, key, x, y)) updatePage(*moved);
 }
 
 Subscription ProjectStore::subscribe(Observer observer) const {

@@ -168,6 +168,13 @@ bool pdfPaintsPaper(const Page& page) {
     return paper && asciiLower(*paper) != "#ffffff";
 }
 
+std::string pdfPageLabel(const Page& page) {
+    std::string name = page.name();
+    if (!trimWhiteSpace(name).empty()) return name;
+    const Template* t = findTemplate(page.templateId());
+    return t ? t->label : std::string();
+}
+
 PdfOutput pdfDocument(const std::vector<Page>& pages, const PdfInfo& info) {
     PdfOutput result;
     if (pages.empty()) {
@@ -189,12 +196,14 @@ PdfOutput pdfDocument(const std::vector<Page>& pages, const PdfInfo& info) {
             std::string key = drawingKey(page, b);
             if (const auto it = drawn.find(key); it != drawn.end()) {
                 writer->addPageLike(it->second);
+                writer->setPageLabel(pdfPageLabel(page));
                 continue;
             }
             if (!writer)
                 writer.emplace(pdfFormat(page), page.landscape());
             else
                 writer->addPage(pdfFormat(page), page.landscape());
+            writer->setPageLabel(pdfPageLabel(page));
             drawn.emplace(std::move(key), i);
 
             if (!b.tmpl) continue;  // an unknown template leaves the page empty

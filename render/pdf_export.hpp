@@ -28,8 +28,12 @@ void drawPrimitivesToPdf(PdfWriter& writer, const Primitives& primitives, const 
 // (a page without a usable `bg`, or one that is not a colour, reads as white).
 bool pdfPaintsPaper(const Page& page);
 
-// The whole document; nothing, with a message naming the page, when a page is too dense
-// to draw or the writer fails. No pages gives nothing too.
+// What a viewer shows for the page in place of its number: its name, or for a page without
+// one its template's label, as a new page is named; empty (its number) when neither is known.
+std::string pdfPageLabel(const Page& page);
+
+// The whole document, each page labelled with pdfPageLabel; nothing, with a message naming the
+// page, when a page is too dense to draw or the writer fails. No pages gives nothing too.
 PdfOutput pdfDocument(const std::vector<Page>& pages, const PdfInfo& info = {});
 
 // The document as printed with these choices: the pages chosen, laid out on sheets (see

@@ -103,6 +103,7 @@ struct PageRecord {
     std::string compressed;                // once it is finished; empty for an empty page
     std::set<int> opacities;               // stroke opacities it sets, in thousandths
     bool text = false;                     // whether it writes text
+    std::string label;                     // the page label; none when empty
 };
 
 // What the current page has set outside any saved state, so that repeated settings are
@@ -301,6 +302,10 @@ void PdfWriter::addPageLike(std::size_t index) {
     impl_->pages.push_back(std::move(p));
 }
 
+void PdfWriter::setPageLabel(std::string label) {
+    impl_->pages.back().label = std::move(label);
+}
+
 std::size_t PdfWriter::pageCount() const {
     return impl_->pages.size();
 }
@@ -432,6 +437,33 @@ PdfOutput PdfWriter::outputSheets(const std::vector<PdfSheet>& sheets, const Pdf
     return finish(&sheets, info);
 }
 
+namespace {
+
+// The labels viewers show instead of page numbers, each as the prefix of a range of one
+// page; a page without one shows its number. Nothing when no page has one.
+void writePageLabels(QPDF& pdf, const std::vector<std::string>& labels) {
+    if (std::all_of(labels.begin(), labels.end(), [](const std::string& l) { return l.empty(); }))
+        return;
+    QPDFObjectHandle nums = QPDFObjectHandle::newArray();
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        QPDFObjectHandle label = QPDFObjectHandle::newDictionary();
+        if (labels[i].empty()) {
+            label.replaceKey("/S", QPDFObjectHandle::newName("/D"));
+            label.replaceKey("/St", QPDFObjectHandle::newInteger(static_cast<long long>(i + 1)));
+        } else {
+            // PDFDocEncoding where it can say the text, UTF-16BE with its mark otherwise.
+            label.replaceKey("/P", QPDFObjectHandle::newUnicodeString(labels[i]));
+        }
+        nums.appendItem(QPDFObjectHandle::newInteger(static_cast<long long>(i)));
+        nums.appendItem(label);
+    }
+    QPDFObjectHandle pageLabels = QPDFObjectHandle::newDictionary();
+    pageLabels.replaceKey("/Nums", nums);
+    pdf.getRoot().replaceKey("/PageLabels", pageLabels);
+}
+
+}  // namespace
+
 PdfOutput PdfWriter::finish(const std::vector<PdfSheet>* sheets, const PdfInfo& info) {
     PdfOutput result;
     if (impl_->finished) {
@@ -453,7 +485,10 @@ PdfOutput PdfWriter::finish(const std::vector<PdfSheet>* sheets, const PdfInfo& 
         std::unordered_map<std::string_view, std::vector<Form>> forms;
         std::vector<QPDFObjectHandle> pageForms;  // per page; null for an empty page
         std::size_t formBytes = 0;
+        std::vector<std::string> labels;  // per PDF page
+        labels.reserve(sheets ? sheets->size() : impl_->pages.size());
         for (PageRecord& p : impl_->pages) {
+            labels.push_back(std::move(p.label));
             const auto box = [&] {
                 return QPDFObjectHandle::newArray({QPDFObjectHandle::newInteger(0),
                                                    QPDFObjectHandle::newInteger(0),
@@ -502,8 +537,7 @@ PdfOutput PdfWriter::finish(const std::vector<PdfSheet>* sheets, const PdfInfo& 
             doc.addPage(QPDFPageObjectHelper(page), false);
         }
         if (sheets) {
-            QPDFObjectHandle labels = QPDFObjectHandle::newArray();
-            bool labelled = false;
+            labels.clear();
             for (std::size_t i = 0; i < sheets->size(); ++i) {
                 const PdfSheet& sheet = (*sheets)[i];
                 QPDFObjectHandle page = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
@@ -524,20 +558,10 @@ PdfOutput PdfWriter::finish(const std::vector<PdfSheet>* sheets, const PdfInfo& 
                 page.replaceKey("/Resources", resources);
                 page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, sheet.content));
                 doc.addPage(QPDFPageObjectHelper(page), false);
-                QPDFObjectHandle label = QPDFObjectHandle::newDictionary();
-                if (!sheet.label.empty()) {
-                    label.replaceKey("/P", QPDFObjectHandle::newUnicodeString(sheet.label));
-                    labelled = true;
-                }
-                labels.appendItem(QPDFObjectHandle::newInteger(static_cast<long long>(i)));
-                labels.appendItem(label);
-            }
-            if (labelled) {
-                QPDFObjectHandle pageLabels = QPDFObjectHandle::newDictionary();
-                pageLabels.replaceKey("/Nums", labels);
-                pdf.getRoot().replaceKey("/PageLabels", pageLabels);
+                labels.push_back(sheet.label);
             }
         }
+        writePageLabels(pdf, labels);
         writeInfo(pdf, info);
         // Written straight into the result, reserved for the drawings and a few hundred
         // bytes a page, so that the document is held once rather than in growing copies.

@@ -76,6 +76,9 @@ class PdfWriter {
     // (0-based) without drawing it again; nothing may be drawn on it.
     void addPageLike(std::size_t index);
     std::size_t pageCount() const;
+    // The label viewers show for the current page instead of its number (any text; none
+    // when empty). Pages keep labels only in a document written by output.
+    void setPageLabel(std::string label);
 
     double pageWidth() const;   // millimetres
     double pageHeight() const;  // millimetres

@@ -22,6 +22,7 @@ class ChoiceAccessible : public QAccessibleWidget {
         QAccessible::State s = QAccessibleWidget::state();
         s.checkable = true;
         s.checked = button()->isOn();
+        s.checkStateMixed = button()->isMixed();
         if (button()->role() == ChoiceButton::Role::Switch) s.pressed = button()->isOn();
         return s;
     }
@@ -63,7 +64,28 @@ ChoiceButton::ChoiceButton(Role role, QWidget* parent) : PlainButton(parent), ro
     setAttribute(Qt::WA_Hover);
 }
 
+void ChoiceButton::setMixed(bool mixed) {
+    if (mixed) setOn(false);
+    if (mixed == mixed_) return;
+    mixed_ = mixed;
+    setClass(this, "mixed", mixed);
+    QAccessible::State changed;
+    changed.checkStateMixed = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
+    update();
+}
+
 void ChoiceButton::setOn(bool on) {
+    if (mixed_) {
+        mixed_ = false;
+        setClass(this, "mixed", false);
+        QAccessible::State changed;
+        changed.checkStateMixed = true;
+        QAccessibleStateChangeEvent event(this, changed);
+        QAccessible::updateAccessibility(&event);
+        update();
+    }
     if (on == isChecked()) return;
     setChecked(on);
     setClass(this, "on", on);

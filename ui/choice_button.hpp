@@ -36,6 +36,10 @@ class ChoiceButton : public PlainButton {
     // reads.
     void setOn(bool on);
     bool isOn() const { return isChecked(); }
+    // Shows that the pages it stands for differ: neither on nor off, the class "mixed" and
+    // the partly checked state, until a choice is shown again with setOn.
+    void setMixed(bool mixed);
+    bool isMixed() const { return mixed_; }
 
   protected:
     void nextCheckState() override {}
@@ -44,6 +48,7 @@ class ChoiceButton : public PlainButton {
 
   private:
     Role role_;
+    bool mixed_ = false;
 };
 
 }  // namespace velmo::ui

@@ -27,6 +27,7 @@
 #include <sys/stat.h>
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <thread>
 
 namespace velmo::ui {
@@ -551,6 +552,25 @@ bool EditorDocument::moveHandle(const std::string& key, double x, double y) {
         store_, QT_TRANSLATE_NOOP("velmo::ui::EditorDocument", "Move vanishing point"), mergeKey);
     store_.setHandle(key, x, y);
     return true;
+}
+
+bool EditorDocument::moveHandle(const std::string& key, Axis axis, double mm) {
+    const Page* current = store_.selected();
+    if (!current || !std::isfinite(mm)) return false;
+    const std::string templateId = current->templateId();
+    return updateSelection(
+        [&](const Page& p) -> std::optional<Page> {
+            if (p.templateId() != templateId) return std::nullopt;
+            for (const Handle& h : pageHandles(p)) {
+                if (h.key != key) continue;
+                auto moved =
+                    axis == Axis::X ? withHandle(p, key, mm, h.y) : withHandle(p, key, h.x, mm);
+                if (moved && moved->params() == p.params()) return std::nullopt;
+                return moved;
+            }
+            return std::nullopt;
+        },
+        QT_TRANSLATE_NOOP("velmo::ui::EditorDocument", "Move vanishing point"), {});
 }
 
 // --- saved styles ---

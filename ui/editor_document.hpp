@@ -145,6 +145,11 @@ class EditorDocument : public QObject {
     bool setOrientation(const std::string& orientation);
     // Moves a vanishing point of the selected page to (x, y), page millimetres.
     bool moveHandle(const std::string& key, double x, double y);
+    // A typed position: the vanishing point `key` of every selected page of the current
+    // page's template goes to `mm` along one axis, each page keeping its other coordinate;
+    // one step.
+    enum class Axis { X, Y };
+    bool moveHandle(const std::string& key, Axis axis, double mm);
 
     // Saved page styles.
     bool applyStyle(const UserTemplate& style);

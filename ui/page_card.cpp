@@ -107,14 +107,15 @@ void PageCard::paint(QPainter& p, const QRect& row, const CardLook& look, const 
         // Inside the border, so that the selection ring round it stays as it is.
         paintFocusRing(p, b.adjusted(3, 3, -3, -3), r - 3);
     }
-    QPen pen(look.border, 1);
+    QPen pen(look.border, look.current ? 2 : 1);
     if (look.dragOver) {
         pen.setColor(color(Token::Accent));
         pen.setDashPattern({3, 3});
     }
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(b.adjusted(0.5, 0.5, -0.5, -0.5), r - 0.5, r - 0.5);
+    const double inset = pen.widthF() / 2;
+    p.drawRoundedRect(b.adjusted(inset, inset, -inset, -inset), r - inset, r - inset);
 
     // The thumbnail's cell: the page drawn small on the cell's own background, framed.
     const QRectF cell = c.thumb;
@@ -135,6 +136,13 @@ void PageCard::paint(QPainter& p, const QRect& row, const CardLook& look, const 
     drawLine(p, c.name, nameFont(), color(Token::Ink), Qt::AlignLeft, look.name);
     drawLine(p, c.sub, subFont(), muted, Qt::AlignLeft, look.sub);
     drawLine(p, c.number, numberFont(), muted, Qt::AlignRight, look.number);
+    if (look.current) {
+        // Above the number, where the eye goes to find a page.
+        const double d = 6;
+        p.setPen(Qt::NoPen);
+        p.setBrush(color(Token::Accent));
+        p.drawEllipse(QRectF(c.number.right() + 1 - d, c.number.top() + 2, d, d));
+    }
     p.restore();
 }
 

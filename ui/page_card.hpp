@@ -22,7 +22,9 @@ struct CardLook {
     bool selected = false;
     bool dragOver = false;
     bool focusMark = false;  // the keyboard is on this card
-    QColor border;           // as it stands in its ease towards the state's colour
+    // The page the canvas shows, among several selected: a stronger border and a dot.
+    bool current = false;
+    QColor border;  // as it stands in its ease towards the state's colour
 };
 
 // The parts of a card, in the coordinates of its row.

@@ -80,6 +80,9 @@ QVariant PageListModel::data(const QModelIndex& index, int role) const {
             return name.isEmpty() ? position : name + ", " + position;
         }
         case Qt::AccessibleDescriptionRole:
+            //: Said of the page the canvas shows among several selected.
+            return index.row() == markedCurrent_ ? tr("%1, current").arg(PageCard::formatLine(p))
+                                                 : PageCard::formatLine(p);
         case SubRole:
             return PageCard::formatLine(p);
         case NumberRole:
@@ -87,6 +90,14 @@ QVariant PageListModel::data(const QModelIndex& index, int role) const {
         default:
             return {};
     }
+}
+
+void PageListModel::setMarkedCurrent(int row) {
+    if (row == markedCurrent_) return;
+    const int before = markedCurrent_;
+    markedCurrent_ = row;
+    for (const int r : {before, row})
+        if (r >= 0 && r < rowCount()) Q_EMIT dataChanged(index(r), index(r));
 }
 
 void PageListModel::count(const Page& page, int by) {
@@ -199,6 +210,7 @@ class PageCardDelegate : public QAbstractItemDelegate {
         look.selected = option.state & QStyle::State_Selected;
         look.dragOver = list_.dragOver_ == row && row != list_.dragFrom_;
         look.focusMark = (option.state & QStyle::State_HasFocus) && list_.keyboardFocus_;
+        look.current = row == list_.model_->markedCurrent();
         look.border = list_.shownBorder(row);
         // The picture of the page as it is, or the last one while it is being drawn.
         const QImage picture = list_.thumbnails_.thumbnail(
@@ -345,6 +357,7 @@ void PageList::followSelection() {
                                               QItemSelectionModel::NoUpdate);
     });
     following_ = false;
+    model_->setMarkedCurrent(rows.size() > 1 ? store_.selIdx() : -1);
 }
 
 int PageList::anchorRow() const {

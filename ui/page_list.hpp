@@ -49,8 +49,14 @@ class PageListModel : public QAbstractListModel {
     // Follows the store's pages after `change`.
     void follow(const std::vector<Page>& pages, const StoreChange& change);
 
+    // The row of the current page while other pages are selected with it (-1: none); its
+    // card is marked and described as current.
+    void setMarkedCurrent(int row);
+    int markedCurrent() const { return markedCurrent_; }
+
   private:
     void count(const Page& page, int by);
+    int markedCurrent_ = -1;
 
     std::vector<Page> pages_;
     std::unordered_map<std::string, int> idCount_;  // pages per id ("-" for none)

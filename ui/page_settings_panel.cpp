@@ -6,6 +6,7 @@
 #include "render/resolve.hpp"
 #include "ui/button.hpp"
 #include "ui/engine_texts.hpp"
+#include "ui/handle_fields.hpp"
 #include "ui/length_field.hpp"
 #include "ui/library_service.hpp"
 #include "ui/param_panel.hpp"
@@ -255,6 +256,7 @@ void PageSettingsPanel::follow() {
                                                 : engineText(t ? t->label : page->templateId()));
     picker_->setValue(mixed.templateId ? std::string() : page->templateId());
     if (params_) params_->setParams(page->params(), mixed.params);
+    if (handles_) handles_->setHandles(pageHandles(*page), mixed.handleX, mixed.handleY);
     // What the page is drawn with: a member it lacks shows its fall-back.
     ink_->setMixed(mixed.ink);
     if (!mixed.ink) ink_->setValue(page->ink());
@@ -328,6 +330,22 @@ void PageSettingsPanel::showTemplate(const std::string& templateId) {
     delete paramsSection_;
     paramsSection_ = nullptr;
     params_ = nullptr;
+    delete handlesSection_;
+    handlesSection_ = nullptr;
+    handles_ = nullptr;
+    if (t && t->handles) {
+        // The positions the handles are dragged to on the canvas, typed instead.
+        handlesSection_ = new Section(tr("Vanishing points"), true, this);
+        handles_ = new HandleFields(
+            [this](const std::string& key, bool horizontal, double mm) {
+                document_.moveHandle(
+                    key, horizontal ? EditorDocument::Axis::X : EditorDocument::Axis::Y, mm);
+            },
+            handlesSection_);
+        handlesSection_->body()->addWidget(handles_);
+        column_->insertWidget(1, handlesSection_);
+        handlesSection_->show();
+    }
     if (!t || t->paramSchema.empty()) return;
     paramsSection_ = new Section(tr("Parameters"), true, this);
     params_ = new ParamPanel(
@@ -349,6 +367,11 @@ void PageSettingsPanel::showTemplate(const std::string& templateId) {
         QWidget::setTabOrder(previous, w);
         previous = w;
     }
+    if (handles_)
+        for (QWidget* w : handles_->fields()) {
+            QWidget::setTabOrder(previous, w);
+            previous = w;
+        }
 }
 
 void PageSettingsPanel::openNamingForm() {

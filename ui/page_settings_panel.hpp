@@ -13,6 +13,7 @@ class QVBoxLayout;
 namespace velmo::ui {
 
 class Button;
+class HandleFields;
 class LengthField;
 class LibraryService;
 class ParamPanel;
@@ -57,6 +58,8 @@ class PageSettingsPanel : public QWidget {
     TemplatePicker* picker_ = nullptr;
     Section* paramsSection_ = nullptr;
     ParamPanel* params_ = nullptr;
+    Section* handlesSection_ = nullptr;
+    HandleFields* handles_ = nullptr;
     SwatchRow* ink_ = nullptr;
     SwatchRow* paper_ = nullptr;
     OwnColourRow* ownInk_ = nullptr;

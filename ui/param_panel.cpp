@@ -35,6 +35,7 @@ ParamPanel::ParamPanel(const Template& tmpl, OnChange onchange, StartGesture sta
                 auto* c = new ToggleControl(label, report, this);
                 row.control = c;
                 row.show = [c, key](const Json& p) { c->setValue(on(p, key)); };
+                row.showMixed = [c] { c->setMixed(); };
                 column->addWidget(c);
                 break;
             }

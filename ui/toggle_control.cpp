@@ -38,6 +38,11 @@ class Knob : public QWidget {
         p.setPen(Qt::NoPen);
         p.setBrush(color(Token::Bg2));
         p.drawEllipse(QRectF(rect()));
+        // Neither on nor off: a dash on the knob, as a partly checked box shows.
+        if (auto* s = static_cast<const ChoiceButton*>(parentWidget()); s && s->isMixed()) {
+            p.setPen(QPen(color(Token::Ink), 2, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(QPointF(4, height() / 2.0), QPointF(width() - 4, height() / 2.0));
+        }
     }
 };
 
@@ -55,9 +60,17 @@ ToggleSwitch::ToggleSwitch(QWidget* parent) : ChoiceButton(Role::Switch, parent)
     place(0);
 }
 
+void ToggleSwitch::showMixed() {
+    setMixed(true);
+    slide_->stop();
+    place(0.5);
+    knob_->update();
+}
+
 void ToggleSwitch::showOn(bool on, bool animate) {
-    const bool changed = on != isOn();
+    const bool changed = on != isOn() || isMixed();
     setOn(on);
+    knob_->update();
     const double target = on ? 1 : 0;
     if (!animate || !changed) {
         slide_->stop();
@@ -83,6 +96,7 @@ void ToggleSwitch::paintEvent(QPaintEvent*) {
     p.setPen(QPen(color(Token::Line), 1));
     p.setBrush(mix(color(Token::Panel2), color(Token::Ink), t_));
     p.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
+
     paintBoxShadow(p, QRectF(knob_->geometry()), kKnob / 2, 1, 2, QColor(0, 0, 0, 51));
     paintFocusRing(p, QRectF(rect()).adjusted(1, 1, -1, -1), height() / 2.0 - 1);
 }
@@ -101,6 +115,11 @@ ToggleControl::ToggleControl(const QString& label, std::function<void(int)> onch
     connect(switch_, &QAbstractButton::clicked, this, [this, onchange = std::move(onchange)] {
         if (onchange) onchange(switch_->isOn() ? 0 : 1);
     });
+}
+
+void ToggleControl::setMixed() {
+    switch_->showMixed();
+    shown_ = true;
 }
 
 void ToggleControl::setValue(bool on) {

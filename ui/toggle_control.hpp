@@ -17,6 +17,8 @@ class ToggleSwitch : public ChoiceButton {
     explicit ToggleSwitch(QWidget* parent = nullptr);
     // Shows on or off, sliding the knob there unless `animate` is false.
     void showOn(bool on, bool animate);
+    // Neither: the knob stands in the middle of a half-filled pill.
+    void showMixed();
     QWidget* knob() const { return knob_; }
     QSize sizeHint() const override { return {32, 18}; }
 
@@ -38,6 +40,8 @@ class ToggleControl : public QWidget {
     ToggleControl(const QString& label, std::function<void(int)> onchange,
                   QWidget* parent = nullptr);
     void setValue(bool on);
+    // The selected pages differ here; a click sets it on for all of them.
+    void setMixed();
     ToggleSwitch* toggle() const { return switch_; }
 
   private:

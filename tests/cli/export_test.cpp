@@ -88,6 +88,27 @@ TEST(Export, PdfPagesKeepTheirOwnFormatAndOrientation) {
         EXPECT_NE(info.out.find(size), std::string::npos) << info.out;
 }
 
+TEST(Export, EachPdfPageIsLabelledWithItsPagesName) {
+    TempDir dir;
+    const std::string pdf = dir / "renamed.pdf";
+    const auto exported =
+        velmo({"export", std::string(VELMO_FIXTURES) + "/renamed-pages.vlmo", "-o", pdf});
+    ASSERT_EQ(exported.status, 0) << exported.err;
+    EXPECT_EQ(tool("qpdf", {"--check", pdf}).status, 0);
+    // The labels as qpdf reads them: text strings, "u:" and the text.
+    const auto read = tool("qpdf", {"--json=2", "--json-key=pagelabels", pdf});
+    ASSERT_EQ(read.status, 0) << read.err;
+    const Json labels = Json::parse(read.out).at("pagelabels");
+    const std::vector<std::string> expected = {"u:\u00CDndice (1) \\ d\u00EDa",
+                                               "u:<script>alert(\"hi\")</script> & 'co'", "u:Dots",
+                                               "u:\u65E5\u8A18"};
+    ASSERT_EQ(labels.size(), expected.size()) << read.out;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(labels[i].at("index"), i);
+        EXPECT_EQ(labels[i].at("label").at("/P"), expected[i]) << i;
+    }
+}
+
 // One page a case, so that the comparisons, the slowest of the exports' checks, run side by
 // side: each template at its defaults, and one page that exercises paper, ink, weight and
 // orientation together.

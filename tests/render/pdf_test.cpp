@@ -222,6 +222,77 @@ TEST(PdfExport, IdenticalDrawingsAreStoredOnceUnknownTemplatesGiveEmptyPages) {
     EXPECT_EQ(forms.size(), 2u);
 }
 
+// The label of each page as stored: the prefix's raw bytes, or "#N" for a page shown by
+// its number N.
+std::vector<std::string> rawPageLabels(const std::string& bytes) {
+    QPDF pdf;
+    pdf.processMemoryFile("export.pdf", bytes.data(), bytes.size());
+    std::vector<std::string> out;
+    QPDFObjectHandle labels = pdf.getRoot().getKey("/PageLabels");
+    if (!labels.isDictionary()) return out;
+    QPDFObjectHandle nums = labels.getKey("/Nums");
+    for (int i = 0; i + 1 < nums.getArrayNItems(); i += 2) {
+        EXPECT_EQ(nums.getArrayItem(i).getIntValue(), i / 2) << "a range of one page each";
+        QPDFObjectHandle label = nums.getArrayItem(i + 1);
+        if (label.hasKey("/P"))
+            out.push_back(label.getKey("/P").getStringValue());
+        else
+            out.push_back("#" + std::to_string(label.getKey("/St").getIntValue()));
+    }
+    return out;
+}
+
+TEST(PdfExport, EachPageIsLabelledWithItsName) {
+    const auto named = [](const char* name) {
+        Json data = makePage("dots")->data();
+        if (name)
+            data["name"] = name;
+        else
+            data.erase("name");
+        return Page(data);
+    };
+    Page unknown = named(nullptr);
+    unknown.set("templateId", "spiral");
+    struct Case {
+        const char* what;
+        Page page;
+        std::string stored;  // the raw bytes of the label
+    };
+    const Case cases[] = {
+        {"a plain name", named("Index"), "Index"},
+        {"the same drawing, another name", named("Trackers"), "Trackers"},
+        // Characters of PDFDocEncoding are written as themselves.
+        {"parentheses and a backslash", named(R"(a (b) \ c)"), R"(a (b) \ c)"},
+        // Anything else in UTF-16BE after its byte-order mark.
+        {"beyond PDFDocEncoding", named("Ñandú \u65E5"),
+         std::string("\xFE\xFF\0\xD1\0a\0n\0d\0\xFA\0 \x65\xE5", 16)},
+        {"no name: the template's label", named(nullptr), "Dots"},
+        {"white space only: the template's label", named("  "), "Dots"},
+        {"neither: its number", unknown, "#7"},
+    };
+    std::vector<Page> pages;
+    for (const Case& c : cases)
+        pages.push_back(c.page);
+    const PdfOutput out = pdfDocument(pages);
+    ASSERT_TRUE(out.bytes) << out.error;
+    const auto labels = rawPageLabels(*out.bytes);
+    ASSERT_EQ(labels.size(), std::size(cases));
+    for (std::size_t i = 0; i < labels.size(); ++i)
+        EXPECT_EQ(labels[i], cases[i].stored) << cases[i].what;
+    // Read back as text, as a viewer shows it.
+    QPDF pdf;
+    pdf.processMemoryFile("export.pdf", out.bytes->data(), out.bytes->size());
+    EXPECT_EQ(pdf.getRoot()
+                  .getKey("/PageLabels")
+                  .getKey("/Nums")
+                  .getArrayItem(7)
+                  .getKey("/P")
+                  .getUTF8Value(),
+              "Ñandú \u65E5");
+    // Pages that draw the same keep their own labels.
+    EXPECT_EQ(readPdf(*out.bytes)[0].form, readPdf(*out.bytes)[1].form);
+}
+
 TEST(PdfExport, TheSameProjectGivesTheSameBytes) {
     const auto pages = expandPreset(startupPreset());
     const PdfOutput a = pdfDocument(pages), b = pdfDocument(pages);

@@ -4,6 +4,8 @@
 #include "editor_fixture.hpp"
 
 #include "engine/palettes.hpp"
+#include "ui/canvas_markers.hpp"
+#include "ui/handle_fields.hpp"
 #include "ui/page_settings_panel.hpp"
 #include "ui/section.hpp"
 #include "ui/segmented_control.hpp"
@@ -1106,6 +1108,63 @@ TEST_F(Inspector, ControlsShowWhereTheSelectedPagesDiffer) {
     EXPECT_EQ(find<QLabel>("badge")->text(), "Grid");
 }
 
+TEST_F(Inspector, AToggleShowsWhereTheSelectedPagesDifferUntilClicked) {
+    struct Case {
+        const char* name;
+        Json borders[3];  // "border" of A, B and C; null: not stored (the default, off)
+        bool mixed;
+    };
+    const Case cases[] = {
+        {"on and off", {1, 0, 1}, true},
+        {"off stored and off by default", {0, nullptr, 0}, false},
+        {"all on", {1, 1, 1}, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<Page> pages;
+        for (int i = 0; i < 3; ++i) {
+            Json params = Json::object();
+            if (!c.borders[i].is_null()) params["border"] = c.borders[i];
+            pages.push_back(
+                testing::page(std::string(1, char('A' + i)), "dots", {{"params", params}}));
+        }
+        pages.push_back(testing::page("D", "dots", {{"params", {{"border", 0}}}}));
+        store->loadProject({"toggles", pages});
+        store->selectPages("B", {"A", "B", "C"});
+        QApplication::processEvents();
+        ui::ToggleSwitch* border = toggle("Area border");
+        ASSERT_TRUE(border) << c.name;
+        EXPECT_EQ(border->isMixed(), c.mixed) << c.name;
+        EXPECT_EQ(ui::hasClass(border, "mixed"), c.mixed) << c.name;
+        const QAccessible::State state = accessible(border)->state();
+        EXPECT_EQ(bool(state.checkStateMixed), c.mixed) << c.name;
+        if (c.mixed) {
+            EXPECT_FALSE(state.checked) << c.name;
+            EXPECT_FALSE(state.pressed) << c.name;
+        }
+    }
+
+    // Clicked while mixed: on for every selected page, one step; the mark goes.
+    store->loadProject(
+        {"toggles",
+         {testing::page("A", "dots", {{"params", {{"border", 1}}}}),
+          testing::page("B", "dots", {{"params", {{"border", 0}}}}), testing::page("C", "dots")}});
+    store->selectPages("B", {"A", "B"});
+    QApplication::processEvents();
+    ui::ToggleSwitch* border = toggle("Area border");
+    ASSERT_TRUE(border && border->isMixed());
+    const std::size_t steps = history->undoSteps();
+    click(border);
+    EXPECT_EQ(store->pages()[0].params()["border"], 1);
+    EXPECT_EQ(store->pages()[1].params()["border"], 1);
+    EXPECT_FALSE(store->pages()[2].params().contains("border")) << "not selected";
+    EXPECT_EQ(history->undoSteps(), steps + 1);
+    EXPECT_FALSE(border->isMixed());
+    EXPECT_TRUE(border->isOn());
+    EXPECT_FALSE(accessible(border)->state().checkStateMixed);
+    trigger("undo");
+    EXPECT_TRUE(toggle("Area border")->isMixed()) << "undo shows the difference again";
+}
+
 TEST_F(Inspector, AChangeReachesEverySelectedPageInOneStep) {
     struct Case {
         const char* name;
@@ -1229,6 +1288,199 @@ TEST_F(Inspector, ReadOutsTakeTypedValues) {
             << c.name;
         EXPECT_EQ(store->pages().size(), 1u);
     }
+}
+
+// --- vanishing points typed in millimetres ---
+
+ui::TypedLengthField* handleField(const ui::EditorView& view, const std::string& key,
+                                  bool horizontal) {
+    for (auto* fields : findShown<ui::HandleFields>(&view, "vp-fields"))
+        if (auto* f = fields->field(key, horizontal)) return f;
+    return nullptr;
+}
+
+Handle handleOf(const Page& page, const std::string& key) {
+    for (const Handle& h : pageHandles(page))
+        if (h.key == key) return h;
+    ADD_FAILURE() << "no handle " << key;
+    return {};
+}
+
+TEST_F(Inspector, VanishingPointsTakeTypedMillimetres) {
+    struct Case {
+        const char* name;
+        const char* templateId;
+        const char* key;
+        bool horizontal;
+        const char* typed;
+        Qt::Key end;
+        std::optional<double> x, y;  // where the point is then; none: unchanged
+    };
+    // An A5 page with its 15 mm margin: the drawing area is 15 to 133 by 15 to 195 mm.
+    const Case cases[] = {
+        {"one point, across", "persp1", "vp", true, "40", Qt::Key_Return, 40, {}},
+        {"one point, down, comma and unit",
+         "persp1",
+         "vp",
+         false,
+         "100,5 mm",
+         Qt::Key_Return,
+         {},
+         100.5},
+        {"one point held in the area", "persp1", "vp", true, "-50", Qt::Key_Return, 15, {}},
+        {"the room's point within a tenth of the area",
+         "persp1Room",
+         "vp",
+         true,
+         "0",
+         Qt::Key_Return,
+         15 + 0.1 * 118,
+         {}},
+        {"two points: off the page as a drag takes it",
+         "persp2",
+         "vpL",
+         true,
+         "-30",
+         Qt::Key_Return,
+         -30,
+         {}},
+        {"two points: the horizon, held as a drag holds it",
+         "persp2",
+         "vpR",
+         false,
+         "1000",
+         Qt::Key_Return,
+         {},
+         15 + 1.5 * 180},
+        {"three points: the vertical point",
+         "persp3",
+         "vpV",
+         false,
+         "400",
+         Qt::Key_Return,
+         {},
+         400},
+        {"not a number is refused", "persp1", "vp", true, "far", Qt::Key_Return, {}, {}},
+        {"infinity is refused", "persp3", "vpV", true, "inf", Qt::Key_Return, {}, {}},
+        {"Escape gives it up", "persp2", "vpL", true, "12", Qt::Key_Escape, {}, {}},
+    };
+    for (const Case& c : cases) {
+        store->loadProject({"one", {testing::page("A", c.templateId)}});
+        QApplication::processEvents();
+        ui::TypedLengthField* field = handleField(*view, c.key, c.horizontal);
+        ASSERT_TRUE(field) << c.name;
+        const Handle before = handleOf(page(), c.key);
+        EXPECT_EQ(field->text(), ui::millimetreReadout(c.horizontal ? before.x : before.y))
+            << c.name;
+        const std::size_t steps = history->undoSteps();
+        click(field);
+        field->selectAll();
+        QTest::keyClicks(field, c.typed);
+        QTest::keyClick(field, c.end);
+        const Handle after = handleOf(page(), c.key);
+        const bool moves = c.x || c.y;
+        EXPECT_NEAR(after.x, c.x.value_or(before.x), 1e-9) << c.name;
+        EXPECT_NEAR(after.y, c.y.value_or(before.y), 1e-9) << c.name;
+        EXPECT_EQ(history->undoSteps(), steps + (moves ? 1 : 0)) << c.name;
+        if (moves) {
+            EXPECT_EQ(history->undoLabel(), "Move vanishing point") << c.name;
+        }
+        // The field shows where the point is now.
+        EXPECT_EQ(field->text(), ui::millimetreReadout(c.horizontal ? after.x : after.y)) << c.name;
+    }
+    // Both horizon points share the horizon: the other one moved with it.
+    store->loadProject({"one", {testing::page("A", "persp2")}});
+    QApplication::processEvents();
+    ui::TypedLengthField* vprY = handleField(*view, "vpR", false);
+    click(vprY);
+    vprY->selectAll();
+    QTest::keyClicks(vprY, "100");
+    key(Qt::Key_Return);
+    EXPECT_NEAR(handleOf(page(), "vpL").y, 100, 1e-9);
+    EXPECT_EQ(handleField(*view, "vpL", false)->text(), "100 mm");
+}
+
+TEST_F(Inspector, VanishingPointFieldsFollowTheHandleAndAreNamedAfterIt) {
+    store->loadProject({"one", {testing::page("A", "persp3")}});
+    QApplication::processEvents();
+    QStringList names;
+    for (const char* key : {"vpL", "vpR", "vpV"})
+        for (bool horizontal : {true, false}) {
+            ui::TypedLengthField* f = handleField(*view, key, horizontal);
+            ASSERT_TRUE(f) << key;
+            names << f->accessibleName();
+            EXPECT_EQ(accessible(f)->role(), QAccessible::EditableText);
+        }
+    EXPECT_EQ(
+        names,
+        (QStringList{
+            "Vanishing point VPL, from the left edge", "Vanishing point VPL, from the top edge",
+            "Vanishing point VPR, from the left edge", "Vanishing point VPR, from the top edge",
+            "Vanishing point VPV, from the left edge", "Vanishing point VPV, from the top edge"}));
+
+    // The arrow keys on the handle move it; the fields show each step as it happens.
+    store->loadProject({"one", {testing::page("A", "persp1")}});
+    QApplication::processEvents();
+    ui::HandleMarker* vp = nullptr;
+    for (auto* m : findShown<ui::HandleMarker>("handle"))
+        if (m->key() == "vp") vp = m;
+    ASSERT_TRUE(vp);
+    vp->setFocus(Qt::OtherFocusReason);
+    const Handle start = handleOf(page(), "vp");
+    QTest::keyClick(vp, Qt::Key_Left, Qt::ShiftModifier);
+    QApplication::processEvents();
+    const Handle moved = handleOf(page(), "vp");
+    EXPECT_NEAR(moved.x, start.x - 10, 1e-9);
+    EXPECT_EQ(handleField(*view, "vp", true)->text(), ui::millimetreReadout(moved.x));
+    EXPECT_EQ(handleField(*view, "vp", false)->text(), ui::millimetreReadout(start.y));
+
+    // Another template without vanishing points has no such fields.
+    store->loadProject({"one", {testing::page("A", "grid")}});
+    QApplication::processEvents();
+    EXPECT_EQ(handleField(*view, "vp", true), nullptr);
+    EXPECT_FALSE(headings().contains("Vanishing points"));
+}
+
+TEST_F(Inspector, ATypedVanishingPointReachesTheSelectedPagesOfTheCurrentTemplate) {
+    // B lies elsewhere; C is A4, so the same fraction stands elsewhere in millimetres; D is
+    // another template.
+    store->loadProject(
+        {"four",
+         {testing::page("A", "persp1"), testing::page("B", "persp1", {{"params", {{"vpX", 0.25}}}}),
+          testing::page("C", "persp1", {{"format", "a4"}}), testing::page("D", "persp2")}});
+    store->selectPages("A", {"A", "B"});
+    QApplication::processEvents();
+    ui::TypedLengthField* x = handleField(*view, "vp", true);
+    ui::TypedLengthField* y = handleField(*view, "vp", false);
+    ASSERT_TRUE(x && y);
+    EXPECT_EQ(x->readout(), "Mixed");
+    EXPECT_EQ(x->text(), "");
+    EXPECT_EQ(y->readout(), ui::millimetreReadout(handleOf(page(), "vp").y)) << "alike";
+    store->selectPages("A", {"A", "C"});
+    QApplication::processEvents();
+    EXPECT_EQ(x->readout(), "Mixed");
+    EXPECT_EQ(y->readout(), "Mixed");
+
+    store->selectPages("A", {"A", "B", "C", "D"});
+    QApplication::processEvents();
+    const ProjectState before = store->state();
+    const Handle dBefore = pageHandles(store->pages()[3]).front();
+    const std::size_t steps = history->undoSteps();
+    click(x);
+    QTest::keyClicks(x, "50");
+    key(Qt::Key_Return);
+    EXPECT_EQ(history->undoSteps(), steps + 1);
+    for (std::size_t i = 0; i < 3; ++i) {
+        const Handle h = pageHandles(store->pages()[i]).front();
+        EXPECT_NEAR(h.x, 50, 1e-9) << i;
+        EXPECT_NEAR(h.y, pageHandles(before.pages[i]).front().y, 1e-9) << i << ": kept";
+    }
+    EXPECT_EQ(pageHandles(store->pages()[3]).front(), dBefore) << "another template";
+    EXPECT_EQ(x->text(), "50 mm");
+    // Undo in a field takes back its typing; the project's step is undone from elsewhere.
+    x->clearFocus();
+    trigger("undo");
+    EXPECT_EQ(store->state(), before);
 }
 
 TEST_F(Inspector, TypingInAReadOutLeavesThePageKeysAlone) {

@@ -758,6 +758,50 @@ TEST_F(PageList, ClicksAndKeysSelectAsDesktopListsDo) {
     }
 }
 
+TEST_F(PageList, TheCurrentPageAmongSelectedCardsHasAMarkOfItsOwn) {
+    store->loadProject({"p", pages({"A", "B", "C", "D"})});
+    clickCard(1);
+    QTest::mouseClick(viewport(), Qt::LeftButton, Qt::ControlModifier, centre(3));
+    ASSERT_EQ(selectionOf(*store), "B[D]");
+    // Said to assistive technology, of the current card only.
+    EXPECT_EQ(card(3)->text(QAccessible::Description), "A5 \u00B7 V, current");
+    EXPECT_EQ(card(1)->text(QAccessible::Description), "A5 \u00B7 V");
+
+    // Seen in every appearance: the current card's border is twice as wide and a dot in
+    // the accent stands above its number; the other selected card has neither.
+    const auto marks = [&](int i, ui::Look look) {
+        const QImage image = shot();
+        const QRect b = box(i);
+        const ui::CardParts parts =
+            ui::PageCard::parts(row(i), shown(i, ui::PageListModel::NumberRole));
+        const QPoint dot(parts.number.right() - 2, parts.number.top() + 5);
+        const bool wide = borderPixels(image, b.adjusted(0, 1, 0, 0),
+                                       ui::color(look, ui::Token::Ink)) > b.width() / 2;
+        const bool dotted =
+            distance(image.pixelColor(dot), ui::color(look, ui::Token::Accent)) < 24;
+        return std::pair(wide, dotted);
+    };
+    for (const char* action : {"appearance-light", "appearance-dark", "appearance-high-contrast"}) {
+        trigger(action);
+        QTest::qWait(200);  // borders ease to their colours
+        const ui::Look look = ui::currentLook();
+        EXPECT_EQ(marks(3, look), std::pair(true, true)) << action;
+        EXPECT_EQ(marks(1, look), std::pair(false, false)) << action;
+    }
+    trigger("appearance-light");
+
+    // The mark goes with the current page, and alone a selected page needs none.
+    QTest::mouseClick(viewport(), Qt::LeftButton, Qt::ControlModifier, centre(2));
+    ASSERT_EQ(selectionOf(*store), "B[C]D");
+    EXPECT_EQ(card(2)->text(QAccessible::Description), "A5 \u00B7 V, current");
+    EXPECT_EQ(card(3)->text(QAccessible::Description), "A5 \u00B7 V");
+    clickCard(0);
+    ASSERT_EQ(selectionOf(*store), "[A]");
+    EXPECT_EQ(card(0)->text(QAccessible::Description), "A5 \u00B7 V");
+    QTest::qWait(200);
+    EXPECT_EQ(marks(0, ui::Look::Light), std::pair(false, false));
+}
+
 TEST_F(PageList, SelectingIsNoStepButUndoBringsTheSelectionBack) {
     store->loadProject({"six", lettered("ABCDEF")});
     const std::size_t steps = history->undoSteps();

@@ -1110,6 +1110,26 @@
     </message>
 </context>
 <context>
+    <name>velmo::ui::HandleFields</name>
+    <message>
+        <source>Vanishing point %1, from the left edge</source>
+        <extracomment>%1 names the vanishing point as its handle on the page does (&quot;VPL&quot;).</extracomment>
+        <translation>Punto de fuga %1, desde el borde izquierdo</translation>
+    </message>
+    <message>
+        <source>Vanishing point %1, from the top edge</source>
+        <translation>Punto de fuga %1, desde el borde superior</translation>
+    </message>
+    <message>
+        <source>x</source>
+        <translation>x</translation>
+    </message>
+    <message>
+        <source>y</source>
+        <translation>y</translation>
+    </message>
+</context>
+<context>
     <name>velmo::ui::HandleMarker</name>
     <message>
         <source>Vanishing point, %1 of the page%2. The arrow keys move it by 1 mm, with Shift by 10 mm.</source>
@@ -1207,6 +1227,11 @@
     <message>
         <source>page %1</source>
         <translation>página %1</translation>
+    </message>
+    <message>
+        <source>%1, current</source>
+        <extracomment>Said of the page the canvas shows among several selected.</extracomment>
+        <translation>%1, actual</translation>
     </message>
 </context>
 <context>
@@ -1306,6 +1331,10 @@
     <message>
         <source>Mixed</source>
         <translation>Mixto</translation>
+    </message>
+    <message>
+        <source>Vanishing points</source>
+        <translation>Puntos de fuga</translation>
     </message>
 </context>
 <context>
@@ -1823,6 +1852,17 @@
     <message>
         <source>Failure</source>
         <translation>Error</translation>
+    </message>
+</context>
+<context>
+    <name>velmo::ui::TypedLengthField</name>
+    <message>
+        <source>Type a value in millimetres and press Enter</source>
+        <translation>Escriba un valor en milímetros y pulse Intro</translation>
+    </message>
+    <message>
+        <source>Mixed</source>
+        <translation>Mixto</translation>
     </message>
 </context>
 <context>
