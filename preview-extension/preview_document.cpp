@@ -256,12 +256,8 @@ std::string previewTitle(const std::optional<VlmoDoc>& doc, std::string_view fil
 
 std::string_view pageLabel(const VlmoPage& page) {
     if (!page.templateId) return "—";
-    const auto label = templateLabel(*page.templateId);
-    if (!label) return *page.templateId;
-    if (page.name && *page.name != defaultPageName(*page.templateId) &&
-        page.name->find_first_not_of(" \t\r\n") != std::string::npos)
-        return *page.name;
-    return *label;
+    if (const auto label = templateLabel(*page.templateId)) return *label;
+    return *page.templateId;
 }
 
 namespace {

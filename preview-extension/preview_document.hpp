@@ -20,9 +20,7 @@ std::string escapeHtml(std::string_view text);
 // file's name without its last extension.
 std::string previewTitle(const std::optional<VlmoDoc>& doc, std::string_view fileLocation);
 
-// The label of a page's row: the page's name when it was given one (not blank, not the name
-// the editor gives its template's pages), else its template's name; the id itself when
-// unknown, "—" without id.
+// The label of a page's row: its template's name, the id itself when unknown, "—" without id.
 std::string_view pageLabel(const VlmoPage& page);
 
 // The paper of a page's row, as the editor's page cards show it: its size ("A5", "Carta",

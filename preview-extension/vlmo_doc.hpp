@@ -21,7 +21,7 @@ inline constexpr std::size_t kMaxTokenBytes = std::size_t{1} << 20;
 
 struct VlmoPage {
     std::optional<std::string> templateId;
-    std::optional<std::string> name;  // shown when the person gave the page one
+    std::optional<std::string> name;  // type-checked, not shown
     std::optional<std::string> color;
     // The paper, read as the editor reads it: a member of another type counts as absent
     // rather than making the file unreadable, since the editor draws such a page on A5.

@@ -63,7 +63,7 @@ li.empty { color: rgba(0,0,0,.4); font-style: italic; }
     <span class="ink" style="background:#7AA5D2"></span>
   </li>  <li>
     <span class="n">03</span>
-    <span class="lbl">Street</span>
+    <span class="lbl">2 puntos fuga</span>
     <span class="fmt">A4 · H</span>
     <span class="ink" style="background:#7AA5D2"></span>
   </li></ul>
@@ -186,12 +186,6 @@ TEST(Preview, RowLabels) {
         {"null id", R"({"templateId":null})", "—"},
         {"empty id", R"({"templateId":""})", ""},
         {"escaped id", R"({"templateId":"<b>\"x\" & y"})", "&lt;b&gt;&quot;x&quot; &amp; y"},
-        {"a renamed page shows its name", R"({"templateId":"grid","name":"Index"})", "Index"},
-        {"the name the editor gives shows the template", R"({"templateId":"grid","name":"Grid"})",
-         "Cuadrícula"},
-        {"a blank name shows the template", R"({"templateId":"grid","name":" \t"})", "Cuadrícula"},
-        {"an unknown template shows its id whatever the name",
-         R"({"templateId":"spiral","name":"Index"})", "spiral"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -200,18 +194,6 @@ TEST(Preview, RowLabels) {
         ASSERT_EQ(rows.size(), 1u);
         EXPECT_EQ(rows[0].label, c.label);
     }
-}
-
-TEST(Preview, RenamedPagesShowTheirNamesEscaped) {
-    const PreviewReply reply =
-        PreviewProvider{}.providePreview({std::string(VELMO_FIXTURES) + "/renamed-pages.vlmo"});
-    const auto rows = rowsOf(reply.data);
-    ASSERT_EQ(rows.size(), 4u);
-    EXPECT_EQ(rows[0].label, "Índice (1) \\ día");
-    EXPECT_EQ(rows[1].label, "&lt;script&gt;alert(&quot;hi&quot;)&lt;/script&gt; &amp; 'co'");
-    EXPECT_EQ(rows[2].label, "Puntos") << "still the name the editor gave it";
-    EXPECT_EQ(rows[3].label, "日記");
-    EXPECT_EQ(reply.data.find("<script>"), std::string::npos);
 }
 
 TEST(Preview, RowSizesAsThePageCardsShowThem) {
