@@ -199,6 +199,9 @@ void runSteps(benchmark::State& state, CanvasEditor& editor, Change change, cons
 void BM_SliderStep(benchmark::State& state, const DensestCase& c) {
     CanvasEditor editor(densePage(c));
     const Page pages[] = {densePage(c, 1), densePage(c)};
+    // Held as a slider's drag holds it: the steps are one continuous input.
+    const auto gesture = editor.editor.document().beginGesture(
+        ui::EditorDocument::paramKey("bench"), "Change bench");
     runSteps(
         state, editor,
         [&](long n) {
@@ -215,6 +218,8 @@ void BM_SliderStep(benchmark::State& state, const DensestCase& c) {
 void BM_Drag(benchmark::State& state, const DensestCase& c, bool background) {
     CanvasEditor editor(densePage(c), background);
     const Page pages[] = {densePage(c, 1), densePage(c)};
+    const auto gesture = editor.editor.document().beginGesture(
+        ui::EditorDocument::paramKey("bench"), "Change bench");
     runSteps(
         state, editor,
         [&](long n) {
@@ -230,6 +235,8 @@ void BM_Drag(benchmark::State& state, const DensestCase& c, bool background) {
 void BM_HandleMove(benchmark::State& state, const DensestCase& c) {
     CanvasEditor editor(densePage(c));
     const Handle h = pageHandles(*editor.store().selected()).front();
+    const auto gesture = editor.editor.document().beginGesture(
+        ui::EditorDocument::handleKey(h.key), "Move vanishing point");
     runSteps(
         state, editor,
         [&](long n) { editor.store().setHandle(h.key, h.x + static_cast<double>(n % 2), h.y); },

@@ -198,6 +198,11 @@ void EditorDocument::endGesture() {
     store_.endGesture(g->storeGesture);
 }
 
+bool EditorDocument::gestureUnderWay() const {
+    const auto g = gesture_.lock();
+    return g && g->live;
+}
+
 bool EditorDocument::gestureDropped(const std::string& mergeKey) const {
     const auto g = gesture_.lock();
     return g && !g->live && !mergeKey.empty() && g->key == mergeKey;

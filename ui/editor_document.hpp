@@ -94,6 +94,8 @@ class EditorDocument : public QObject {
         std::shared_ptr<State> state_;
     };
     Gesture beginGesture(std::string mergeKey, std::string label);
+    // Whether a continuous input (a slider or a handle being dragged) is under way.
+    bool gestureUnderWay() const;
     // The merge keys of the continuous inputs.
     static std::string paramKey(const std::string& param) { return "param:" + param; }
     static std::string memberKey(const std::string& member) { return "page:" + member; }

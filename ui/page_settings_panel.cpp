@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace velmo::ui {
 
@@ -131,6 +132,10 @@ PageSettingsPanel::PageSettingsPanel(EditorDocument& document, QWidget* parent)
     });
     inkAndPaper->body()->addWidget(weight_);
     column_->addWidget(inkAndPaper);
+    weightCheck_ = new QTimer(this);
+    weightCheck_->setSingleShot(true);
+    weightCheck_->setInterval(150);
+    connect(weightCheck_, &QTimer::timeout, this, &PageSettingsPanel::checkLineWeight);
 
     auto* format = new Section(tr("Format"), true, this);
     size_ = new SegmentedControl(
@@ -229,6 +234,15 @@ PageSettingsPanel::PageSettingsPanel(EditorDocument& document, QWidget* parent)
 
 PageSettingsPanel::~PageSettingsPanel() = default;
 
+void PageSettingsPanel::checkLineWeight() {
+    weightCheck_->stop();
+    const Page* page = store_.selected();
+    if (!page) return;
+    weight_->setDisabledReason(drawsWithLineWeight(*page)
+                                   ? QString()
+                                   : tr("Nothing on this page is drawn with the line weight."));
+}
+
 void PageSettingsPanel::follow() {
     const Page* page = store_.selected();
     if (!page) return;
@@ -245,12 +259,17 @@ void PageSettingsPanel::follow() {
                                 page->format() != shown_->format() ||
                                 page->landscape() != shown_->landscape();
     if (!shown_ || page->templateId() != shown_->templateId()) showTemplate(page->templateId());
-    shown_ = *page;
+    const std::optional<Page> previous = std::exchange(shown_, *page);
     shownAlone_ = others.empty();
-    if (drawingChanged)
-        weight_->setDisabledReason(drawsWithLineWeight(*page)
-                                       ? QString()
-                                       : tr("Nothing on this page is drawn with the line weight."));
+    if (drawingChanged) {
+        const bool sameKind = previous && page->templateId() == previous->templateId() &&
+                              page->format() == previous->format() &&
+                              page->landscape() == previous->landscape();
+        if (sameKind && document_.gestureUnderWay())
+            weightCheck_->start();
+        else
+            checkLineWeight();
+    }
     const Template* t = findTemplate(page->templateId());
     templateSection_->setBadge(mixed.templateId ? tr("Mixed")
                                                 : engineText(t ? t->label : page->templateId()));

@@ -8,6 +8,7 @@
 
 class QComboBox;
 class QLineEdit;
+class QTimer;
 class QVBoxLayout;
 
 namespace velmo::ui {
@@ -46,12 +47,16 @@ class PageSettingsPanel : public QWidget {
     void chooseSize(int index);
     void applyCustomSize();
     void showSize(const Page& page);
+    void checkLineWeight();
 
     EditorDocument& document_;
     const ProjectStore& store_;
     Subscription subscription_;
 
     std::optional<Page> shown_;  // the page the controls show
+    // Whether the line weight is used is found by building the page: while a slider or a
+    // handle is dragged, once the drag pauses rather than on every step.
+    QTimer* weightCheck_ = nullptr;
     bool shownAlone_ = true;     // and no other page was selected with it
     QVBoxLayout* column_ = nullptr;
     Section* templateSection_ = nullptr;

@@ -374,6 +374,30 @@ TEST_F(Inspector, LineWeightIsDisabledWithItsReasonWhereNothingIsDrawnWithIt) {
     EXPECT_NEAR(page().lineWeight(), 0.25, 1e-9);
 }
 
+TEST_F(Inspector, DuringADragTheLineWeightFollowsThePageOnceTheDragPauses) {
+    // Dots draw nothing with the line weight, but a page past the check's density is taken
+    // as drawn with it without building it: the spacing alone flips the control.
+    setPage({{"templateId", "dots"},
+             {"format", "custom"},
+             {"width", 500},
+             {"height", 500},
+             {"params", {{"spacing", 10}}}});
+    ui::SliderControl* weight = slider("Line weight");
+    ASSERT_FALSE(weight->input()->isEnabled());
+    {
+        // A drag's steps do not build the page again each time...
+        const auto gesture = document->beginGesture(ui::EditorDocument::paramKey("spacing"),
+                                                    "Change Spacing");
+        setPage({{"params", {{"spacing", 2}}}});
+        EXPECT_FALSE(weight->input()->isEnabled());
+        // ...and the control follows once they pause.
+        QTRY_VERIFY_WITH_TIMEOUT(weight->input()->isEnabled(), 2000);
+    }
+    // Outside a drag it follows at once.
+    setPage({{"params", {{"spacing", 10}}}});
+    EXPECT_FALSE(weight->input()->isEnabled());
+}
+
 TEST_F(Inspector, SlidersWriteTheirGridValuesExactly) {
     // The grid itself: every position is the decimal a person reads.
     const ui::SliderGrid weight(0.05, 0.6, 0.05);
