@@ -235,8 +235,8 @@ void BM_Drag(benchmark::State& state, const DensestCase& c, bool background) {
 void BM_HandleMove(benchmark::State& state, const DensestCase& c) {
     CanvasEditor editor(densePage(c));
     const Handle h = pageHandles(*editor.store().selected()).front();
-    const auto gesture = editor.editor.document().beginGesture(
-        ui::EditorDocument::handleKey(h.key), "Move vanishing point");
+    const auto gesture = editor.editor.document().beginGesture(ui::EditorDocument::handleKey(h.key),
+                                                               "Move vanishing point");
     runSteps(
         state, editor,
         [&](long n) { editor.store().setHandle(h.key, h.x + static_cast<double>(n % 2), h.y); },

@@ -57,7 +57,7 @@ class PageSettingsPanel : public QWidget {
     // Whether the line weight is used is found by building the page: while a slider or a
     // handle is dragged, once the drag pauses rather than on every step.
     QTimer* weightCheck_ = nullptr;
-    bool shownAlone_ = true;     // and no other page was selected with it
+    bool shownAlone_ = true;  // and no other page was selected with it
     QVBoxLayout* column_ = nullptr;
     Section* templateSection_ = nullptr;
     TemplatePicker* picker_ = nullptr;

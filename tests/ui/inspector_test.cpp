@@ -386,8 +386,8 @@ TEST_F(Inspector, DuringADragTheLineWeightFollowsThePageOnceTheDragPauses) {
     ASSERT_FALSE(weight->input()->isEnabled());
     {
         // A drag's steps do not build the page again each time...
-        const auto gesture = document->beginGesture(ui::EditorDocument::paramKey("spacing"),
-                                                    "Change Spacing");
+        const auto gesture =
+            document->beginGesture(ui::EditorDocument::paramKey("spacing"), "Change Spacing");
         setPage({{"params", {{"spacing", 2}}}});
         EXPECT_FALSE(weight->input()->isEnabled());
         // ...and the control follows once they pause.
