@@ -1,10 +1,10 @@
 #include "ui/device_export_dialog.hpp"
 
 #include "engine/device_profiles.hpp"
-#include "render/imposition.hpp"
 #include "render/qt/device_export.hpp"
 #include "ui/accessibility.hpp"
 #include "ui/display_text.hpp"
+#include "ui/page_choice.hpp"
 #include "ui/theme.hpp"
 
 #include <QButtonGroup>
@@ -39,7 +39,7 @@ QSpinBox* pixels(const QString& name, int value, QWidget* parent) {
 
 DeviceExportDialog::DeviceExportDialog(std::vector<Page> pages, std::optional<std::size_t> selected,
                                        QWidget* parent)
-    : QDialog(parent), pages_(std::move(pages)), selected_(selected) {
+    : QDialog(parent), pages_(std::move(pages)) {
     setClasses(this, "device-export-dialog");
     setWindowTitle(tr("Export for Device"));
     setAccessibleName(windowTitle());
@@ -69,27 +69,8 @@ DeviceExportDialog::DeviceExportDialog(std::vector<Page> pages, std::optional<st
     customRow->addWidget(ppi_);
     form->addRow(QString(), custom_);
 
-    auto* pagesBox = new QWidget(this);
-    auto* pagesColumn = new QVBoxLayout(pagesBox);
-    pagesColumn->setContentsMargins(0, 0, 0, 0);
-    allPages_ = named(new QRadioButton(tr("All pages"), pagesBox), tr("All pages"));
-    rangePages_ = named(new QRadioButton(tr("Pages"), pagesBox), tr("Pages by number"));
-    range_ = named(new QLineEdit(pagesBox), tr("Page numbers"),
-                   tr("Page numbers and ranges from 1, separated by commas, as 1-8,12"));
-    range_->setPlaceholderText(QStringLiteral("1-8,12"));
-    selectedPage_ = named(new QRadioButton(tr("Selected page"), pagesBox), tr("Selected page"));
-    selectedPage_->setEnabled(selected_.has_value());
-    auto* pageGroup = new QButtonGroup(this);
-    for (QRadioButton* b : {allPages_, rangePages_, selectedPage_})
-        pageGroup->addButton(b);
-    allPages_->setChecked(true);
-    auto* rangeRow = new QHBoxLayout;
-    rangeRow->addWidget(rangePages_);
-    rangeRow->addWidget(range_, 1);
-    pagesColumn->addWidget(allPages_);
-    pagesColumn->addLayout(rangeRow);
-    pagesColumn->addWidget(selectedPage_);
-    form->addRow(tr("Pages"), pagesBox);
+    pageChoice_ = new PageChoice(pages_.size(), selected, this);
+    form->addRow(tr("Pages"), pageChoice_);
 
     auto* outBox = new QWidget(this);
     auto* outColumn = new QVBoxLayout(outBox);
@@ -160,12 +141,9 @@ DeviceExportDialog::DeviceExportDialog(std::vector<Page> pages, std::optional<st
     for (QSpinBox* f : {widthPx_, heightPx_})
         connect(f, &QSpinBox::valueChanged, this, &DeviceExportDialog::follow);
     connect(ppi_, &QDoubleSpinBox::valueChanged, this, &DeviceExportDialog::follow);
-    for (QRadioButton* b : {allPages_, rangePages_, selectedPage_, pngs_, pdf_})
+    connect(pageChoice_, &PageChoice::changed, this, &DeviceExportDialog::follow);
+    for (QRadioButton* b : {pngs_, pdf_})
         connect(b, &QAbstractButton::toggled, this, &DeviceExportDialog::follow);
-    connect(range_, &QLineEdit::textEdited, this, [this] {
-        if (!rangePages_->isChecked()) rangePages_->setChecked(true);
-        follow();
-    });
     connect(folder_, &QLineEdit::textChanged, this, &DeviceExportDialog::follow);
     connect(chooseFolder_, &QPushButton::clicked, this, [this] {
         const QString chosen = QFileDialog::getExistingDirectory(this, tr("Folder"), folder());
@@ -182,13 +160,9 @@ std::optional<DeviceScreen> DeviceExportDialog::screen() const {
 }
 
 std::optional<std::vector<std::size_t>> DeviceExportDialog::pages(QString* error) const {
-    if (rangePages_->isChecked()) {
-        std::string why;
-        auto chosen = parsePageRange(range_->text().remove(' ').toStdString(), pages_.size(), &why);
-        if (!chosen && error) *error = tr("Pages: %1").arg(QString::fromStdString(why));
-        return chosen;
-    }
-    if (selectedPage_->isChecked() && selected_) return std::vector<std::size_t>{*selected_};
+    std::optional<std::vector<std::size_t>> chosen;
+    if (!pageChoice_->read(chosen, error)) return std::nullopt;
+    if (chosen) return chosen;
     std::vector<std::size_t> all(pages_.size());
     for (std::size_t i = 0; i < all.size(); ++i)
         all[i] = i;

@@ -22,6 +22,8 @@ class QSpinBox;
 
 namespace velmo::ui {
 
+class PageChoice;
+
 class DeviceExportDialog : public QDialog {
     Q_OBJECT
   public:
@@ -46,16 +48,12 @@ class DeviceExportDialog : public QDialog {
     void follow();
 
     std::vector<Page> pages_;
-    std::optional<std::size_t> selected_;
     QComboBox* profile_ = nullptr;
     QWidget* custom_ = nullptr;
     QSpinBox* widthPx_ = nullptr;
     QSpinBox* heightPx_ = nullptr;
     QDoubleSpinBox* ppi_ = nullptr;
-    QRadioButton* allPages_ = nullptr;
-    QRadioButton* rangePages_ = nullptr;
-    QRadioButton* selectedPage_ = nullptr;
-    QLineEdit* range_ = nullptr;
+    PageChoice* pageChoice_ = nullptr;
     QRadioButton* pngs_ = nullptr;
     QRadioButton* pdf_ = nullptr;
     QLineEdit* folder_ = nullptr;

@@ -3,9 +3,9 @@
 #include "engine/page_formats.hpp"
 #include "project/print_scale.hpp"
 #include "ui/accessibility.hpp"
+#include "ui/page_choice.hpp"
 #include "ui/theme.hpp"
 
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -13,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRadioButton>
 #include <QSpinBox>
 
 namespace velmo::ui {
@@ -34,36 +33,17 @@ QDoubleSpinBox* millimetres(double max, double step, QWidget* parent) {
 
 PrintOptionsWidget::PrintOptionsWidget(std::size_t pageCount, std::optional<std::size_t> selected,
                                        QWidget* parent)
-    : QWidget(parent), pageCount_(pageCount), selected_(selected) {
+    : QWidget(parent) {
     setClasses(this, "print-options");
     auto* form = new QFormLayout(this);
     form->setContentsMargins(0, 0, 0, 0);
     form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     // Pages.
-    auto* pages = new QWidget(this);
-    auto* pagesRow = new QVBoxLayout(pages);
-    pagesRow->setContentsMargins(0, 0, 0, 0);
-    pagesRow->setSpacing(4);
-    allPages_ = named(new QRadioButton(tr("All pages"), pages), tr("All pages"));
-    auto* rangeRow = new QHBoxLayout;
-    rangePages_ = named(new QRadioButton(tr("Pages"), pages), tr("Pages by number"));
-    range_ = named(new QLineEdit(pages), tr("Page numbers"),
-                   tr("Page numbers and ranges from 1, separated by commas, as 1-8,12"));
-    setClasses(range_, "print-range");
-    range_->setPlaceholderText(QStringLiteral("1-8,12"));
-    rangeRow->addWidget(rangePages_);
-    rangeRow->addWidget(range_, 1);
-    selectedPage_ = named(new QRadioButton(tr("Selected page"), pages), tr("Selected page"));
-    selectedPage_->setEnabled(selected_.has_value());
-    auto* group = new QButtonGroup(this);
-    for (QRadioButton* b : {allPages_, rangePages_, selectedPage_})
-        group->addButton(b);
-    allPages_->setChecked(true);
-    pagesRow->addWidget(allPages_);
-    pagesRow->addLayout(rangeRow);
-    pagesRow->addWidget(selectedPage_);
-    form->addRow(tr("Pages"), pages);
+    pages_ = new PageChoice(pageCount, selected, this);
+    pages_->layout()->setSpacing(4);
+    setClasses(pages_->rangeField(), "print-range");
+    form->addRow(tr("Pages"), pages_);
 
     layout_ = named(new QComboBox(this), tr("Layout"));
     layout_->addItem(tr("One page per sheet, 100 %"), int(SheetLayout::Single));
@@ -129,13 +109,7 @@ PrintOptionsWidget::PrintOptionsWidget(std::size_t pageCount, std::optional<std:
     scaleRow->addWidget(correction_);
     form->addRow(tr("Scale"), scale);
 
-    for (QRadioButton* b : {allPages_, rangePages_, selectedPage_})
-        connect(b, &QAbstractButton::toggled, this, &PrintOptionsWidget::follow);
-    connect(range_, &QLineEdit::textEdited, this, [this] {
-        // Typing numbers means printing those.
-        if (!rangePages_->isChecked()) rangePages_->setChecked(true);
-        follow();
-    });
+    connect(pages_, &PageChoice::changed, this, &PrintOptionsWidget::follow);
     for (QComboBox* c : {layout_, sheet_, duplex_})
         connect(c, &QComboBox::currentIndexChanged, this, &PrintOptionsWidget::follow);
     connect(signature_, &QSpinBox::valueChanged, this, &PrintOptionsWidget::follow);
@@ -168,18 +142,7 @@ void PrintOptionsWidget::follow() {
 
 std::optional<PrintOptions> PrintOptionsWidget::options(QString* error) const {
     PrintOptions o;
-    if (rangePages_->isChecked()) {
-        std::string why;
-        // Spaces between numbers are how people type lists.
-        const std::string typed = range_->text().remove(' ').toStdString();
-        o.pages = parsePageRange(typed, pageCount_, &why);
-        if (!o.pages) {
-            if (error) *error = tr("Pages: %1").arg(QString::fromStdString(why));
-            return std::nullopt;
-        }
-    } else if (selectedPage_->isChecked() && selected_) {
-        o.pages = std::vector<std::size_t>{*selected_};
-    }
+    if (!pages_->read(o.pages, error)) return std::nullopt;
     o.layout = static_cast<SheetLayout>(layout_->currentData().toInt());
     if (const QString id = sheet_->currentData().toString(); !id.isEmpty())
         o.sheet = namedSheet(id.toStdString());

@@ -10,16 +10,15 @@
 #include <cstddef>
 #include <optional>
 
-class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
-class QLineEdit;
-class QRadioButton;
 class QSpinBox;
 
 namespace velmo::ui {
+
+class PageChoice;
 
 class PrintOptionsWidget : public QWidget {
     Q_OBJECT
@@ -42,12 +41,7 @@ class PrintOptionsWidget : public QWidget {
   private:
     void follow();
 
-    std::size_t pageCount_;
-    std::optional<std::size_t> selected_;
-    QRadioButton* allPages_ = nullptr;
-    QRadioButton* rangePages_ = nullptr;
-    QRadioButton* selectedPage_ = nullptr;
-    QLineEdit* range_ = nullptr;
+    PageChoice* pages_ = nullptr;
     QComboBox* layout_ = nullptr;
     QComboBox* sheet_ = nullptr;
     QComboBox* duplex_ = nullptr;

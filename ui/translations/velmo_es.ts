@@ -420,28 +420,8 @@
         <translation>Densidad de píxeles</translation>
     </message>
     <message>
-        <source>All pages</source>
-        <translation>Todas las páginas</translation>
-    </message>
-    <message>
         <source>Pages</source>
         <translation>Páginas</translation>
-    </message>
-    <message>
-        <source>Pages by number</source>
-        <translation>Páginas por número</translation>
-    </message>
-    <message>
-        <source>Page numbers</source>
-        <translation>Números de página</translation>
-    </message>
-    <message>
-        <source>Page numbers and ranges from 1, separated by commas, as 1-8,12</source>
-        <translation>Números de página e intervalos desde 1, separados por comas, como 1-8,12</translation>
-    </message>
-    <message>
-        <source>Selected page</source>
-        <translation>Página seleccionada</translation>
     </message>
     <message>
         <source>One PNG a page, in a folder</source>
@@ -478,10 +458,6 @@
     <message>
         <source>Export</source>
         <translation>Exportar</translation>
-    </message>
-    <message>
-        <source>Pages: %1</source>
-        <translation>Páginas: %1</translation>
     </message>
     <message>
         <source>The screen is not one a tablet has</source>
@@ -1212,6 +1188,37 @@
     </message>
 </context>
 <context>
+    <name>velmo::ui::PageChoice</name>
+    <message>
+        <source>All pages</source>
+        <translation>Todas las páginas</translation>
+    </message>
+    <message>
+        <source>Pages</source>
+        <translation>Páginas</translation>
+    </message>
+    <message>
+        <source>Pages by number</source>
+        <translation>Páginas por número</translation>
+    </message>
+    <message>
+        <source>Page numbers</source>
+        <translation>Números de página</translation>
+    </message>
+    <message>
+        <source>Page numbers and ranges from 1, separated by commas, as 1-8,12</source>
+        <translation>Números de página e intervalos desde 1, separados por comas, como 1-8,12</translation>
+    </message>
+    <message>
+        <source>Selected page</source>
+        <translation>Página seleccionada</translation>
+    </message>
+    <message>
+        <source>Pages: %1</source>
+        <translation>Páginas: %1</translation>
+    </message>
+</context>
+<context>
     <name>velmo::ui::PageList</name>
     <message>
         <source>Pages</source>
@@ -1430,28 +1437,8 @@
 <context>
     <name>velmo::ui::PrintOptionsWidget</name>
     <message>
-        <source>All pages</source>
-        <translation>Todas las páginas</translation>
-    </message>
-    <message>
         <source>Pages</source>
         <translation>Páginas</translation>
-    </message>
-    <message>
-        <source>Pages by number</source>
-        <translation>Páginas por número</translation>
-    </message>
-    <message>
-        <source>Page numbers</source>
-        <translation>Números de página</translation>
-    </message>
-    <message>
-        <source>Page numbers and ranges from 1, separated by commas, as 1-8,12</source>
-        <translation>Números de página e intervalos desde 1, separados por comas, como 1-8,12</translation>
-    </message>
-    <message>
-        <source>Selected page</source>
-        <translation>Página seleccionada</translation>
     </message>
     <message>
         <source>Layout</source>
@@ -1580,10 +1567,6 @@
     <message>
         <source>Scale</source>
         <translation>Escala</translation>
-    </message>
-    <message>
-        <source>Pages: %1</source>
-        <translation>Páginas: %1</translation>
     </message>
 </context>
 <context>
