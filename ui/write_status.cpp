@@ -53,18 +53,22 @@ QString WriteStatus::text() const {
     return label_->text();
 }
 
+void WriteStatus::showProgress(const QString& text, const QString& stop) {
+    label_->setText(text + QStringLiteral("\u2026"));
+    label_->setAccessibleName(text);
+    cancel_->setAccessibleName(stop);
+    cancel_->setToolTip(stop);
+    setToolTip(text);
+    show();
+}
+
 void WriteStatus::follow() {
     if (document_.printing()) {
         const QString text =
             tr("Printing sheet %1 of %2")
                 .arg(std::min(document_.printedSheets() + 1, document_.printSheetCount()))
                 .arg(document_.printSheetCount());
-        label_->setText(text + QStringLiteral("\u2026"));
-        label_->setAccessibleName(text);
-        cancel_->setAccessibleName(tr("Stop printing"));
-        cancel_->setToolTip(tr("Stop printing"));
-        setToolTip(text);
-        show();
+        showProgress(text, tr("Stop printing"));
         return;
     }
     if (document_.exportingForDevice()) {
@@ -72,12 +76,7 @@ void WriteStatus::follow() {
             tr("Exporting page %1 of %2")
                 .arg(std::min(document_.devicePagesDone() + 1, document_.devicePageCount()))
                 .arg(document_.devicePageCount());
-        label_->setText(text + QStringLiteral("\u2026"));
-        label_->setAccessibleName(text);
-        cancel_->setAccessibleName(tr("Stop the export"));
-        cancel_->setToolTip(tr("Stop the export"));
-        setToolTip(text);
-        show();
+        showProgress(text, tr("Stop the export"));
         return;
     }
     cancel_->setAccessibleName(tr("Stop waiting for the file being written"));

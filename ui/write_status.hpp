@@ -26,6 +26,8 @@ class WriteStatus : public QWidget {
 
   private:
     void follow();
+    // A print or device export under way: what it is at, and what Cancel does.
+    void showProgress(const QString& text, const QString& stop);
 
     EditorDocument& document_;
     QLabel* label_;
