@@ -196,26 +196,11 @@ void runSteps(benchmark::State& state, CanvasEditor& editor, Change change, cons
     recordRow(row);
 }
 
-void BM_SliderStep(benchmark::State& state, const DensestCase& c) {
-    CanvasEditor editor(densePage(c));
-    const Page pages[] = {densePage(c, 1), densePage(c)};
-    // Held as a slider's drag holds it: the steps are one continuous input.
-    const auto gesture = editor.editor.document().beginGesture(
-        ui::EditorDocument::paramKey("bench"), "Change bench");
-    runSteps(
-        state, editor,
-        [&](long n) {
-            Page p = pages[n % 2];
-            p.set("id", "bench");
-            editor.store().updatePage(p);
-        },
-        "slider", c.id);
-}
-
-// A slider dragged with the window's background work going on (the dragged page's
-// thumbnail, the autosave, every posted event delivered between moves) or with none of it:
-// the two should step alike.
-void BM_Drag(benchmark::State& state, const DensestCase& c, bool background) {
+// A slider's steps, held as its drag holds them (one continuous input): the page between
+// two values of its densest parameter. `background`: the autosave and the page's thumbnail
+// at work; `wholeLoop`: every posted event delivered between moves, as the program's loop does.
+void slide(benchmark::State& state, const DensestCase& c, bool background, const char* kind,
+           bool wholeLoop) {
     CanvasEditor editor(densePage(c), background);
     const Page pages[] = {densePage(c, 1), densePage(c)};
     const auto gesture = editor.editor.document().beginGesture(
@@ -227,8 +212,18 @@ void BM_Drag(benchmark::State& state, const DensestCase& c, bool background) {
             p.set("id", "bench");
             editor.store().updatePage(p);
         },
-        background ? "drag+bg" : "drag", c.id, true);
+        kind, c.id, wholeLoop);
     editor.editor.settle();
+}
+
+void BM_SliderStep(benchmark::State& state, const DensestCase& c) {
+    slide(state, c, true, "slider", false);
+}
+
+// A slider dragged with the window's background work going on or with none of it: the two
+// should step alike.
+void BM_Drag(benchmark::State& state, const DensestCase& c, bool background) {
+    slide(state, c, background, background ? "drag+bg" : "drag", true);
 }
 
 // A vanishing point dragged a millimetre at a time.
