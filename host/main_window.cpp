@@ -33,7 +33,9 @@ MainWindow::MainWindow(const std::function<ui::EditorView*(QWidget* parent)>& ma
 }
 
 void MainWindow::setUp() {
-    setWindowIcon(ui::applicationIcon());
+    // The application's icon, when it has one, is the window's too: drawing it again at each
+    // size cost the start as much as the menus.
+    if (QApplication::windowIcon().isNull()) setWindowIcon(ui::applicationIcon());
     setCentralWidget(editor_);
     buildMenus();
     const int menu = menuBar()->sizeHint().height();

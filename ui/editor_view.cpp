@@ -454,6 +454,13 @@ void EditorView::buildStage(QWidget* stage) {
 
     canvasArea_ = new QStackedWidget(stage);
     setClasses(canvasArea_, "stage-canvas");
+    column->addWidget(canvasArea_, 1);
+}
+
+QWidget* EditorView::emptyState() {
+    // Made when the project is first empty: a project with pages never shows it, and laying
+    // out its large title cost the start a font of its own.
+    if (emptyState_) return emptyState_;
     emptyState_ = new QWidget(canvasArea_);
     setClasses(emptyState_, "empty");
     auto* e = new QVBoxLayout(emptyState_);
@@ -472,7 +479,7 @@ void EditorView::buildStage(QWidget* stage) {
     e->addWidget(sub, 0, Qt::AlignHCenter);
     e->addStretch(1);
     canvasArea_->addWidget(emptyState_);
-    column->addWidget(canvasArea_, 1);
+    return emptyState_;
 }
 
 void EditorView::buildInspector(QWidget* inspector) {
@@ -553,7 +560,7 @@ void EditorView::refreshStage() {
         canvasArea_->removeWidget(canvas_);
         delete canvas_;
     }
-    canvasArea_->setCurrentWidget(any ? static_cast<QWidget*>(canvas_) : emptyState_);
+    canvasArea_->setCurrentWidget(any ? static_cast<QWidget*>(canvas_) : emptyState());
     actions_->update();
 }
 

@@ -109,6 +109,7 @@ class EditorView : public QWidget {
     void buildTopBar(QWidget* bar);
     void buildSidebar(QWidget* sidebar);
     void buildStage(QWidget* stage);
+    QWidget* emptyState();
     void buildInspector(QWidget* inspector);
     void refresh(unsigned what);
     void refreshStage();
