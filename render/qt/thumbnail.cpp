@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace velmo {
@@ -55,6 +56,40 @@ QImage averageDown(const QImage& image, int factor) {
     QImage out(w, h, QImage::Format_ARGB32_Premultiplied);
     if (out.isNull()) return out;
     const int area = factor * factor;
+    const auto mean = [area](auto sum) { return static_cast<int>((sum + area / 2) / area); };
+    if (area * 255 <= 0xFFFF) {
+        // Two channels summed at once, each in 16 bits of a 32-bit word (blue and red, green
+        // and alpha): a page's thumbnails are most of the start's work off the interface
+        // thread.
+        std::vector<std::uint32_t> blueRed(static_cast<std::size_t>(w)),
+            greenAlpha(static_cast<std::size_t>(w));
+        for (int y = 0; y < h; ++y) {
+            std::fill(blueRed.begin(), blueRed.end(), 0);
+            std::fill(greenAlpha.begin(), greenAlpha.end(), 0);
+            for (int dy = 0; dy < factor; ++dy) {
+                const auto* row =
+                    reinterpret_cast<const QRgb*>(source.constScanLine(y * factor + dy));
+                for (int x = 0; x < w; ++x) {
+                    std::uint32_t br = 0, ga = 0;
+                    for (int dx = 0; dx < factor; ++dx) {
+                        const QRgb p = row[x * factor + dx];
+                        br += p & 0x00FF00FF;
+                        ga += (p >> 8) & 0x00FF00FF;
+                    }
+                    blueRed[static_cast<std::size_t>(x)] += br;
+                    greenAlpha[static_cast<std::size_t>(x)] += ga;
+                }
+            }
+            auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+            for (int x = 0; x < w; ++x) {
+                const std::uint32_t br = blueRed[static_cast<std::size_t>(x)];
+                const std::uint32_t ga = greenAlpha[static_cast<std::size_t>(x)];
+                line[x] =
+                    qRgba(mean(br >> 16), mean(ga & 0xFFFF), mean(br & 0xFFFF), mean(ga >> 16));
+            }
+        }
+        return out;
+    }
     std::vector<int> sums(static_cast<std::size_t>(w) * 4);
     for (int y = 0; y < h; ++y) {
         std::fill(sums.begin(), sums.end(), 0);
@@ -73,7 +108,6 @@ QImage averageDown(const QImage& image, int factor) {
         auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
         for (int x = 0; x < w; ++x) {
             const int* s = &sums[static_cast<std::size_t>(x) * 4];
-            const auto mean = [area](int sum) { return (sum + area / 2) / area; };
             line[x] = qRgba(mean(s[1]), mean(s[2]), mean(s[3]), mean(s[0]));
         }
     }

@@ -9,6 +9,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <cstdint>
 
 namespace velmo {
 namespace {
@@ -66,6 +67,47 @@ Page templatePage(const Template& t, const char* ink) {
 
 // A page card's picture: 58 x 40 pixels.
 constexpr QSize kCard(58, 40);
+
+// Each pixel of the reduction is the rounded mean of its block, channel by channel, for
+// blocks of every size (the widest hold the largest sums) and with opaque white ones, the
+// largest values.
+TEST(Thumbnail, AveragingDownTakesEachBlocksMean) {
+    for (const int factor : {1, 2, 3, 8, 16, 17}) {
+        QImage image(3 * factor, 2 * factor, QImage::Format_ARGB32_Premultiplied);
+        std::uint32_t seed = 12345;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                seed = seed * 1103515245 + 12345;
+                const int alpha = static_cast<int>(seed >> 24);
+                const QRgb straight =
+                    qRgba(static_cast<int>((seed >> 16) & 0xFF),
+                          static_cast<int>((seed >> 8) & 0xFF), x * 7 % 256, alpha);
+                // The first block opaque white throughout.
+                image.setPixel(x, y,
+                               x < factor && y < factor ? 0xFFFFFFFF : qPremultiply(straight));
+            }
+        const QImage out = averageDown(image, factor);
+        ASSERT_EQ(out.size(), QSize(3, 2)) << factor;
+        const int area = factor * factor;
+        for (int oy = 0; oy < 2; ++oy)
+            for (int ox = 0; ox < 3; ++ox) {
+                int sums[4] = {};
+                for (int y = oy * factor; y < (oy + 1) * factor; ++y)
+                    for (int x = ox * factor; x < (ox + 1) * factor; ++x) {
+                        const QRgb p = image.pixel(x, y);
+                        sums[0] += qRed(p);
+                        sums[1] += qGreen(p);
+                        sums[2] += qBlue(p);
+                        sums[3] += qAlpha(p);
+                    }
+                const auto mean = [area](int sum) { return (sum + area / 2) / area; };
+                const QRgb want = qRgba(mean(sums[0]), mean(sums[1]), mean(sums[2]), mean(sums[3]));
+                EXPECT_EQ(out.pixel(ox, oy), want)
+                    << "factor " << factor << " at " << ox << "," << oy;
+            }
+        EXPECT_EQ(out.pixel(0, 0), 0xFFFFFFFFu) << factor;
+    }
+}
 
 TEST(Thumbnail, TheFifteenTemplatesAreToldApartOnAPageCard) {
     std::vector<std::pair<std::string, QImage>> pictures;
