@@ -127,8 +127,15 @@ void PageListModel::follow(const std::vector<Page>& pages, const StoreChange& ch
     if (!change.structure) {
         for (const int i : change.updated) {
             if (i < 0 || i >= n || i >= rowCount()) continue;
-            pages_[static_cast<std::size_t>(i)] = pages[static_cast<std::size_t>(i)];
-            Q_EMIT dataChanged(index(i), index(i));
+            Page& was = pages_[static_cast<std::size_t>(i)];
+            const Page& now = pages[static_cast<std::size_t>(i)];
+            const bool saysTheSame = PageCard::shownName(was) == PageCard::shownName(now) &&
+                                     PageCard::formatLine(was) == PageCard::formatLine(now);
+            was = now;
+            if (saysTheSame)
+                Q_EMIT drawingChanged(i);
+            else
+                Q_EMIT dataChanged(index(i), index(i));
         }
         return;
     }
@@ -213,9 +220,7 @@ class PageCardDelegate : public QAbstractItemDelegate {
         look.current = row == list_.model_->markedCurrent();
         look.border = list_.shownBorder(row);
         // The picture of the page as it is, or the last one while it is being drawn.
-        const QImage picture = list_.thumbnails_.thumbnail(
-            "page:" + list_.model_->key(row), list_.model_->page(row),
-            PageCard::kThumbSize - QSize(2, 2), list_.devicePixelRatioF());
+        const QImage picture = list_.thumbnail(row);
         list_.shown_[row] = picture.cacheKey();
         PageCard::paint(*painter, option.rect, look, picture);
     }
@@ -269,6 +274,7 @@ PageList::PageList(EditorDocument& document, ThumbnailCache& thumbnails, QWidget
     autoScroll_.setInterval(kAutoScrollTickMs);
     connect(&autoScroll_, &QTimer::timeout, this, &PageList::autoScroll);
     connect(&thumbnails_, &ThumbnailCache::ready, this, &PageList::refreshThumbnails);
+    connect(model_, &PageListModel::drawingChanged, this, &PageList::drawingChanged);
 
     updateGeometries();
     followSelection();
@@ -647,16 +653,27 @@ void PageList::updateRow(int row) {
     if (row >= 0 && row < model_->rowCount()) viewport()->update(visualRect(model_->index(row)));
 }
 
+QImage PageList::thumbnail(int row) const {
+    return thumbnails_.thumbnail("page:" + model_->key(row), model_->page(row),
+                                 PageCard::kThumbSize - QSize(2, 2), devicePixelRatioF());
+}
+
+void PageList::drawingChanged(int row) {
+    // A card out of view asks for its picture when it paints.
+    if (!isVisible() || !viewport()->updatesEnabled()) return;
+    const auto [first, last] = rowsInView();
+    if (row < first || row > last) return;
+    const auto shown = shown_.find(row);
+    if (shown == shown_.end() || shown->second != thumbnail(row).cacheKey()) updateRow(row);
+}
+
 void PageList::refreshThumbnails() {
     if (!isVisible()) return;
     // Only the cards in view paint, so only they can be waiting for a picture.
     const auto [first, last] = rowsInView();
     for (int row = first; row <= last; ++row) {
         const auto shown = shown_.find(row);
-        const QImage now =
-            thumbnails_.thumbnail("page:" + model_->key(row), model_->page(row),
-                                  PageCard::kThumbSize - QSize(2, 2), devicePixelRatioF());
-        if (shown == shown_.end() || shown->second != now.cacheKey()) updateRow(row);
+        if (shown == shown_.end() || shown->second != thumbnail(row).cacheKey()) updateRow(row);
     }
     // What cards out of view showed is not needed to tell what they show next.
     if (shown_.size() > static_cast<std::size_t>(4 * (last - first + 1) + 16))

@@ -46,13 +46,19 @@ class PageListModel : public QAbstractListModel {
     // Whether other pages have the same id.
     bool shared(int row) const;
 
-    // Follows the store's pages after `change`.
+    // Follows the store's pages after `change`. A changed page whose card says the same
+    // (a slider's or a handle's step) is told by drawingChanged alone, not by dataChanged:
+    // its card repaints when its new picture is there, not on every step.
     void follow(const std::vector<Page>& pages, const StoreChange& change);
 
     // The row of the current page while other pages are selected with it (-1: none); its
     // card is marked and described as current.
     void setMarkedCurrent(int row);
     int markedCurrent() const { return markedCurrent_; }
+
+  Q_SIGNALS:
+    // The row's page changed in its drawing only: name, size and number stand.
+    void drawingChanged(int row);
 
   private:
     void count(const Page& page, int by);
@@ -136,6 +142,10 @@ class PageList : public QListView {
     std::pair<int, int> rowsInView() const;  // first and last; empty when first > last
     void updateRow(int row);
     void refreshThumbnails();
+    // Asks for the row's new picture; the card repaints once it differs from the one shown.
+    void drawingChanged(int row);
+    // The picture of the row's page for its card: at once when drawn, else the last one.
+    QImage thumbnail(int row) const;
 
     // What a card looks like now, and its border in its ease towards that.
     bool isSelectedRow(int row) const;

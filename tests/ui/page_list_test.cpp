@@ -507,6 +507,64 @@ TEST_F(PageList, OnlyTheChangedPageIsDrawnAgain) {
     }
 }
 
+// A drag on the selected page, each step handled as the program's loop handles it: the card
+// repaints for what it says at once, and for its drawing only when a new picture is there.
+TEST_F(PageList, AHeldDragRepaintsTheCardForItsPicturesNotForEachStep) {
+    store->loadProject({"p", numbered(4, {{"templateId", "grid"}})});
+    showThumbnails();
+    QTest::qWait(300);  // the borders' ease after loading is over
+    showThumbnails();
+    const int changed = store->selIdx();
+    const auto edited = [&](const char* key, const Json& value) {
+        Page p = *store->selected();
+        p.set(key, value);
+        store->updatePage(p);
+    };
+    constexpr int kSteps = 30;
+    struct Case {
+        const char* name;
+        std::function<void(int step)> act;
+        bool everyStep;  // the card says something new on each step
+    };
+    const Case cases[] = {
+        {"a slider held", [&](int k) { store->setParam("spacing", 5 + 0.1 * k); }, false},
+        {"the paper colour stepped",
+         [&](int k) {
+             edited("bg", k + 1 == kSteps ? "#1A1A1A" : (k % 2 ? "#FFFFFF" : "#F0F0F0"));
+         },
+         false},
+        {"the name typed letter by letter",
+         [&](int k) { edited("name", std::string(static_cast<std::size_t>(k + 1), 'n')); }, true},
+    };
+    for (const Case& c : cases) {
+        PaintWatch watch(viewport());
+        int paints = 0;
+        const int drawnBefore = thumbnails().drawnCount();
+        for (int k = 0; k < kSteps; ++k) {
+            c.act(k);
+            watch.painted = {};
+            QApplication::processEvents();
+            paints += watch.painted.intersects(box(changed));
+        }
+        const int drawn = thumbnails().drawnCount() - drawnBefore;
+        if (c.everyStep) {
+            EXPECT_EQ(paints, kSteps) << c.name;
+        } else {
+            EXPECT_LE(paints, drawn)
+                << c.name << ": " << paints << " paints, " << drawn << " pictures";
+        }
+        // The drag's last state reaches the card once the hand stops.
+        watch.painted = {};
+        showThumbnails();
+        if (!c.everyStep) {
+            EXPECT_TRUE(watch.painted.intersects(box(changed))) << c.name;
+        }
+    }
+    const QRect cell =
+        ui::PageCard::parts(row(changed), shown(changed, ui::PageListModel::NumberRole)).thumb;
+    EXPECT_LT(shot().pixelColor(cell.center()).lightness(), 60);
+}
+
 TEST_F(PageList, AThumbnailShowsItsPageAndFollowsIt) {
     store->loadProject({"p", {blankPage("Dark", {{"bg", "#1A1A1A"}}), blankPage("Light")}});
     showThumbnails();
