@@ -1,8 +1,9 @@
 // The preview canvas at the speed of a pointer: for every template at its densest on A4,
 // what a build costs, what a paint at the fitted scale costs (one band or two, pixel ratio
 // 1 or 2), and the whole step a slider or a handle makes in the real editor, offscreen:
-// from the store's change to the repainted sheet, at pixel ratio 1 and 2. A drag's steps
-// with the window's background work (the page's thumbnail, the autosave) and without it.
+// from the store's change to the repainted sheet, at pixel ratio 1 and 2. Every template's
+// drag, by a slider and by a vanishing point, with the window's background work (the page's
+// card and thumbnail, the autosave) and without it.
 // Also pan and zoom frames.
 //
 //   velmo_canvas_bench [--ratios=1,2] [benchmark flags]
@@ -226,16 +227,27 @@ void BM_Drag(benchmark::State& state, const DensestCase& c, bool background) {
     slide(state, c, background, background ? "drag+bg" : "drag", true);
 }
 
-// A vanishing point dragged a millimetre at a time.
-void BM_HandleMove(benchmark::State& state, const DensestCase& c) {
-    CanvasEditor editor(densePage(c));
+// A vanishing point dragged a millimetre at a time. `background` and `wholeLoop` as for a
+// slider.
+void moveHandle(benchmark::State& state, const DensestCase& c, bool background, const char* kind,
+                bool wholeLoop) {
+    CanvasEditor editor(densePage(c), background);
     const Handle h = pageHandles(*editor.store().selected()).front();
     const auto gesture = editor.editor.document().beginGesture(ui::EditorDocument::handleKey(h.key),
                                                                "Move vanishing point");
     runSteps(
         state, editor,
         [&](long n) { editor.store().setHandle(h.key, h.x + static_cast<double>(n % 2), h.y); },
-        "handle", c.id);
+        kind, c.id, wholeLoop);
+    editor.editor.settle();
+}
+
+void BM_HandleMove(benchmark::State& state, const DensestCase& c) {
+    moveHandle(state, c, true, "handle", false);
+}
+
+void BM_HandleDrag(benchmark::State& state, const DensestCase& c, bool background) {
+    moveHandle(state, c, background, background ? "hdrag+bg" : "hdrag", true);
 }
 
 // A pan frame at zoom 3: the sheet moves by 8 px and the view repaints.
@@ -304,18 +316,24 @@ void registerAll(bool withBuildsAndPaints) {
                 ->Iterations(kSteps)
                 ->Unit(benchmark::kMillisecond);
     }
-    for (const char* id : {"iso", "hex", "caligrafia"}) {
-        const DensestCase& c =
-            *std::find_if(std::begin(kDensest), std::end(kDensest),
-                          [&](const DensestCase& d) { return std::string(d.id) == id; });
-        for (const bool background : {false, true})
-            benchmark::RegisterBenchmark(
-                (std::string("canvas_drag/") + id + (background ? "/background" : "/quiet") + r)
-                    .c_str(),
-                BM_Drag, c, background)
+    // Every template dragged with the window's background work and without it; the
+    // perspectives' vanishing points too.
+    for (const auto& c : kDensest) {
+        const std::string id = c.id;
+        for (const bool background : {false, true}) {
+            const std::string how = background ? "/background" : "/quiet";
+            benchmark::RegisterBenchmark(("canvas_drag/" + id + how + r).c_str(), BM_Drag, c,
+                                         background)
                 ->UseManualTime()
                 ->Iterations(kSteps)
                 ->Unit(benchmark::kMillisecond);
+            if (id.rfind("persp", 0) == 0)
+                benchmark::RegisterBenchmark(("canvas_drag_handle/" + id + how + r).c_str(),
+                                             BM_HandleDrag, c, background)
+                    ->UseManualTime()
+                    ->Iterations(kSteps)
+                    ->Unit(benchmark::kMillisecond);
+        }
     }
     for (const char* id : {"dots", "iso"}) {
         const DensestCase& c =
@@ -340,6 +358,39 @@ int runRatio(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
+}
+
+// What the background work adds to a drag's step: each `+bg` row against the row of the
+// same template, step and ratio without it.
+void printBackgroundCost(const std::vector<std::string>& rows) {
+    struct Row {
+        std::string id, kind;
+        int ratio = 0;
+        double median = 0, p95 = 0;
+    };
+    std::vector<Row> parsed;
+    for (const auto& line : rows) {
+        std::istringstream f(line);
+        Row row;
+        f >> row.id >> row.kind >> row.ratio >> row.median >> row.p95;
+        parsed.push_back(row);
+    }
+    bool header = false;
+    for (const Row& bg : parsed) {
+        const auto plus = bg.kind.find("+bg");
+        if (plus == std::string::npos) continue;
+        const auto quiet = std::find_if(parsed.begin(), parsed.end(), [&](const Row& q) {
+            return q.id == bg.id && q.ratio == bg.ratio && q.kind == bg.kind.substr(0, plus);
+        });
+        if (quiet == parsed.end()) continue;
+        if (!header) {
+            std::printf("\nBackground work's cost (ms): with it minus without, median and p95\n");
+            std::printf("%-12s %-8s %5s %8s %8s\n", "template", "step", "ratio", "median", "p95");
+            header = true;
+        }
+        std::printf("%-12s %-8s %5d %+8.2f %+8.2f\n", bg.id.c_str(), quiet->kind.c_str(), bg.ratio,
+                    bg.median - quiet->median, bg.p95 - quiet->p95);
+    }
 }
 
 // One process per ratio, the same arguments to each; then the table of the steps.
@@ -411,6 +462,7 @@ int runAll(int argc, char** argv) {
             std::printf("%-12s %-7s %5d %8.2f %8.2f %8.2f %8.2f\n", id.c_str(), kind.c_str(), r,
                         med, p95, build, paint);
         }
+    printBackgroundCost(rows);
     return 0;
 }
 
