@@ -440,7 +440,7 @@ int runAll(int argc, char** argv) {
         "\nWhole step (ms, %d steps each): median, 95th percentile; build and paint "
         "(medians)\n",
         kSteps);
-    std::printf("%-12s %-7s %5s %8s %8s %8s %8s\n", "template", "step", "ratio", "median", "p95",
+    std::printf("%-12s %-8s %5s %8s %8s %8s %8s\n", "template", "step", "ratio", "median", "p95",
                 "build", "paint");
     // Grouped by template and step, ratios side by side, in the order they ran.
     std::vector<std::string> keys;
@@ -459,7 +459,7 @@ int runAll(int argc, char** argv) {
             double med = 0, p95 = 0, build = 0, paint = 0;
             f >> id >> kind >> r >> med >> p95 >> build >> paint;
             if (id + " " + kind != key) continue;
-            std::printf("%-12s %-7s %5d %8.2f %8.2f %8.2f %8.2f\n", id.c_str(), kind.c_str(), r,
+            std::printf("%-12s %-8s %5d %8.2f %8.2f %8.2f %8.2f\n", id.c_str(), kind.c_str(), r,
                         med, p95, build, paint);
         }
     printBackgroundCost(rows);
