@@ -274,6 +274,8 @@ class DirectPixels {
             clip &= exact.toRect();
         }
         DirectPixels d;
+        d.width_ = image->width();
+        d.height_ = image->height();
         d.bits_ = image->bits();
         d.stride_ = image->bytesPerLine();
         d.left_ = clip.left();
@@ -345,6 +347,60 @@ class DirectPixels {
     // line's centre falls between; the end columns by the part the line covers. False,
     // drawing nothing, for a line with an end too far away to count its columns.
     bool thinLine(double x1, double y1, double x2, double y2, std::uint32_t color, double alpha) {
+        return thinLineThrough(x1, y1, x2, y2, color, alpha, nullptr);
+    }
+
+    // The same line dashed, `on` and `off` pixels, as the engine dashes a line of a pixel or
+    // less: each column drawn whole or not at all, by where it lies in the pattern counted
+    // in 64ths of a pixel from the line's first end. False, drawing nothing, where the
+    // engine would cut the line at the image's edge first (its dashes then start there).
+    bool thinDashedLine(double x1, double y1, double x2, double y2, std::uint32_t color,
+                        double alpha, double on, double off) {
+        const bool steep = std::abs(y2 - y1) > std::abs(x2 - x1);
+        const double a = steep ? y1 : x1, b = steep ? y2 : x2;
+        const double edge = steep ? height_ : width_;
+        if (!(a >= 0 && b >= 0 && a <= edge + 1 && b <= edge + 1)) return false;
+        if (!(on >= 0 && off >= 0 && on + off < 1e6)) return false;
+        const int start = static_cast<int>(std::min(a, b) * 64);
+        const int stop = static_cast<int>(std::max(a, b) * 64);
+        Dashes dashes(static_cast<int>(std::max(1.0, on * 64)),
+                      static_cast<int>(std::max(1.0, off * 64)), b < a, start, stop);
+        return thinLineThrough(x1, y1, x2, y2, color, alpha, &dashes);
+    }
+
+  private:
+    // Which columns of a thin dashed line are drawn, walked from its left (or top) column.
+    class Dashes {
+      public:
+        Dashes(int on, int off, bool reverse, int start, int stop)
+            : length_(on + off), drawnAt_(reverse ? 1 : 0) {
+            // Walked backwards, the pattern is read from its end.
+            ends_[0] = reverse ? off : on;
+            ends_[1] = on + off;
+            offset_ =
+                reverse ? length_ - (stop - start) - ((start & 63) - 32) : -((start & 63) - 32);
+            offset_ %= length_;
+            if (offset_ < 0) offset_ += length_;
+            while (index_ < 1 && offset_ >= ends_[index_])
+                ++index_;
+        }
+        bool on() const { return (index_ & 1) == drawnAt_; }
+        void next() {
+            offset_ += 64;
+            if (offset_ >= ends_[index_]) index_ = (index_ + 1) % 2;
+            offset_ %= length_;
+        }
+
+      private:
+        int ends_[2] = {0, 0};
+        int length_;
+        int offset_ = 0;
+        int index_ = 0;
+        int drawnAt_;
+    };
+
+    bool thinLineThrough(double x1, double y1, double x2, double y2, std::uint32_t color,
+                         double alpha, Dashes* dashes) {
         const bool steep = std::abs(y2 - y1) > std::abs(x2 - x1);
         if (steep) {
             std::swap(x1, y1);
@@ -386,9 +442,20 @@ class DirectPixels {
         const int firstRow = steep ? left_ : top_, lastRow = (steep ? right_ : bottom_) - 1;
         const Pair pair(color);
         int i = lo;
+        if (dashes)
+            for (int c = floorInt(x1); c < lo; ++c)
+                dashes->next();
+        // A column the dashes skip, passed over.
+        const auto skipped = [dashes] {
+            if (!dashes) return false;
+            const bool off = !dashes->on();
+            dashes->next();
+            return off;
+        };
         for (; i < whole && i <= hi; ++i)
-            column(i);
+            if (!skipped()) column(i);
         for (; i <= wholeEnd; ++i) {
+            if (skipped()) continue;
             const double y = y1 + slope * (i + 0.5 - x1) - 0.5;
             const int row = floorInt(y);
             const double f = y - row;
@@ -407,11 +474,10 @@ class DirectPixels {
             }
         }
         for (; i <= hi; ++i)
-            column(i);
+            if (!skipped()) column(i);
         return true;
     }
 
-  private:
     // Two pixels blended with one colour at two strengths (0 to 256), as `lerp` blends
     // each: both at once where the processor has the lanes for it.
     class Pair {
@@ -470,6 +536,7 @@ class DirectPixels {
     uchar* bits_ = nullptr;
     qsizetype stride_ = 0;
     int left_ = 0, top_ = 0, right_ = -1, bottom_ = -1;  // the clip, inclusive
+    int width_ = 0, height_ = 0;                         // the image
     double dx_ = 0, dy_ = 0;
 };
 
@@ -633,6 +700,61 @@ bool paintElements(QPainter& painter, const std::vector<ResolvedElement>& elemen
                 painter.setPen(pen);
                 painter.setBrush(Qt::NoBrush);
                 painter.drawLines(lines.data(), static_cast<int>(lines.size()));
+            }
+        } else if (first.kind == ElementKind::Line && direct) {
+            // Dashed lines of a pixel or less are laid into the pixels as the engine dashes
+            // them, and the dashes of a horizontal or vertical line wider than a pixel are
+            // the butt-ended rectangles the engine strokes, both at a fraction of the cost
+            // (a calligraphy page's dotted rows were a third of its paint). Other slanted
+            // lines and lines of too many dashes keep the engine.
+            const QPen pen = strokePen(first, scale);
+            const QList<qreal> pattern = pen.dashPattern();
+            const bool twoPart = pen.style() == Qt::CustomDashLine && pattern.size() == 2;
+            const bool dashed = twoPart && pen.widthF() > 1;
+            // The engine lays a pen of a pixel or less a pixel wide, its ink scaled by the
+            // width, and reads its dash pattern in pixels rather than widths.
+            const bool thin = twoPart && pen.widthF() <= 1;
+            const double on = dashed ? std::max(pattern[0], 0.0) * pen.widthF() : 0;
+            const double period = dashed ? on + std::max(pattern[1], 0.0) * pen.widthF() : 0;
+            const double half = pen.widthF() / 2;
+            const std::uint32_t pixel = opaquePixel(first.color);
+            const double alpha =
+                std::isfinite(first.opacity) ? std::clamp(first.opacity, 0.0, 1.0) : 1.0;
+            for (std::size_t k = i; k < end; ++k) {
+                const ResolvedElement& e = elements[k];
+                if (!visibleIn(e, visible)) continue;
+                const auto& g = e.geometry;
+                const double x1 = g[0] * scale + direct->dx(), y1 = g[1] * scale + direct->dy();
+                const double x2 = g[2] * scale + direct->dx(), y2 = g[3] * scale + direct->dy();
+                if (thin && direct->thinDashedLine(x1, y1, x2, y2, pixel,
+                                                   alpha * std::floor(256 * pen.widthF()) / 256,
+                                                   pattern[0], pattern[1])) {
+                    ++counted.rasterised;
+                    continue;
+                }
+                const bool across = g[1] == g[3], down = g[0] == g[2];
+                const double length = across ? std::abs(x2 - x1) : std::abs(y2 - y1);
+                if (!(period > 0) || !(across || down) || !(length / period < kMaxDashes / 2)) {
+                    ++counted.oneByOne;
+                    paintOne(painter, e, scale);
+                    continue;
+                }
+                ++counted.filledAsRects;
+                // Dashes start at the line's first end.
+                const double sign = across ? (x2 < x1 ? -1 : 1) : (y2 < y1 ? -1 : 1);
+                for (double from = 0; from < length; from += period) {
+                    const double to = std::min(from + on, length);
+                    if (!(to > from)) continue;
+                    if (across) {
+                        const double a = x1 + sign * from, b = x1 + sign * to;
+                        direct->fillRect(std::min(a, b), y1 - half, std::max(a, b), y1 + half,
+                                         pixel, alpha);
+                    } else {
+                        const double a = y1 + sign * from, b = y1 + sign * to;
+                        direct->fillRect(x1 - half, std::min(a, b), x1 + half, std::max(a, b),
+                                         pixel, alpha);
+                    }
+                }
             }
         } else if (smallDiscs && toPixels && end - i >= kMinStampRun) {
             const DiscStamps stamps(first.geometry[2] * scale, toQColor(first.color));

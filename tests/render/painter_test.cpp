@@ -368,6 +368,92 @@ TEST(Painter, DirectLinesDrawThePictureTheEngineDraws) {
     }
 }
 
+// Dotted and dashed rows and columns as a calligraphy page draws them, both ways along,
+// some translucent, of pens either side of a pixel wide, and two slanted ones.
+std::vector<ResolvedElement> dashedLines() {
+    std::vector<ResolvedElement> out;
+    const Rgb guide{40, 90, 140}, ink{20, 20, 20};
+    const std::array<double, 2> dotted{1, 1}, dashed{2.3, 0.7}, touching{1.1, 0};
+    for (int k = 0; k < 9; ++k) {
+        const double y = 1.3 + k * 4.37;
+        out.push_back(line(k % 2 ? 40.6 : 0.4, y, k % 2 ? 0.4 : 40.6, y, guide, 0.5, 0.35, dotted));
+        out.push_back(line(0.4, y + 1.6, 40.6, y + 1.6, ink, 0.2, 1, dashed));
+    }
+    for (int k = 0; k < 6; ++k) {
+        const double x = 2.15 + k * 6.9;
+        out.push_back(line(x, k % 2 ? 39 : 0.7, x, k % 2 ? 0.7 : 39, ink, 0.35, 1, touching));
+    }
+    out.push_back(line(1, 1, 40, 39, guide, 0.5, 0.6, dotted));
+    out.push_back(line(39.5, 2, 1.2, 40, ink, 0.2, 1, dashed));
+    return out;
+}
+
+TEST(Painter, DirectDashesDrawThePictureTheEngineDraws) {
+    struct Case {
+        const char* name;
+        double scale;    // device pixels per millimetre
+        QRect clip;      // device pixels; empty: none
+        QPointF origin;  // where the page's origin lies in the image
+        std::size_t asRects, rasterised;
+    };
+    // Every straight dashed line wider than a pixel is filled, every thinner one laid into
+    // the pixels; 0.5 mm is wider at pixel ratio 1, 0.2 mm is not even at 2.
+    const Case cases[] = {
+        {"pixel ratio 1", 20.0 / 9, {}, {0.3, 0.7}, 9, 16},
+        {"pixel ratio 2", 40.0 / 9, {}, {0.3, 0.7}, 15, 10},
+        {"pixel ratio 2, a band under a clip", 40.0 / 9, QRect(13, 61, 150, 57), {-0.4, 0}, 15, 10},
+        {"pixel ratio 1, a band under a clip", 20.0 / 9, QRect(0, 31, 93, 17), {0.25, 0.5}, 9, 16},
+    };
+    const auto elements = dashedLines();
+    for (const Case& c : cases) {
+        const int w = static_cast<int>(42 * c.scale), h = static_cast<int>(41 * c.scale);
+        QImage direct = whiteImage(w, h), engine = whiteImage(w, h), plain = whiteImage(w, h);
+        PaintStats stats;
+        for (QImage* image : {&direct, &engine}) {
+            QPainter p(image);
+            p.translate(c.origin);
+            if (!c.clip.isEmpty()) p.setClipRect(QRectF(c.clip).translated(-c.origin));
+            paintElements(p, elements, c.scale, QRectF(0, 0, 42, 41),
+                          image == &direct ? &stats : nullptr,
+                          image == &direct ? LinePath::Direct : LinePath::Engine);
+        }
+        {
+            // The plain painter: each line stroked on its own with its dashes.
+            QPainter p(&plain);
+            p.translate(c.origin);
+            if (!c.clip.isEmpty()) p.setClipRect(QRectF(c.clip).translated(-c.origin));
+            p.setRenderHint(QPainter::Antialiasing);
+            for (const auto& e : elements) {
+                QPen pen(QColor(e.color.r, e.color.g, e.color.b,
+                                static_cast<int>(std::lround(e.opacity * 255))));
+                const double width = e.width * c.scale;
+                pen.setWidthF(width);
+                pen.setCapStyle(Qt::FlatCap);
+                pen.setDashPattern(
+                    {(*e.dash)[0] * c.scale / width, (*e.dash)[1] * c.scale / width});
+                p.setPen(pen);
+                p.drawLine(QLineF(e.geometry[0] * c.scale, e.geometry[1] * c.scale,
+                                  e.geometry[2] * c.scale, e.geometry[3] * c.scale));
+            }
+        }
+        EXPECT_EQ(stats.filledAsRects, c.asRects) << c.name;
+        EXPECT_EQ(stats.rasterised, c.rasterised) << c.name;
+        EXPECT_EQ(stats.oneByOne, elements.size() - c.asRects - c.rasterised) << c.name;
+        for (const QImage* other : {&engine, &plain}) {
+            const Difference d = compare(direct, *other);
+            EXPECT_LE(d.max, 32) << c.name;
+            EXPECT_LE(d.mean, 1.5) << c.name;
+            EXPECT_NEAR(ink(direct) / ink(*other), 1, 0.03) << c.name;
+        }
+        if (c.clip.isEmpty()) continue;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (!c.clip.contains(x, y)) {
+                    ASSERT_EQ(direct.pixel(x, y), qRgb(255, 255, 255)) << c.name;
+                }
+    }
+}
+
 // Ink of several colours laid in turn, with shapes the engine draws between them: each
 // must land over what came before it and under what comes after.
 std::vector<ResolvedElement> layeredInk() {
