@@ -347,7 +347,8 @@ class DirectPixels {
     // line's centre falls between; the end columns by the part the line covers. False,
     // drawing nothing, for a line with an end too far away to count its columns.
     bool thinLine(double x1, double y1, double x2, double y2, std::uint32_t color, double alpha) {
-        return thinLineThrough(x1, y1, x2, y2, color, alpha, nullptr);
+        Solid solid;
+        return thinLineThrough(x1, y1, x2, y2, color, alpha, solid);
     }
 
     // The same line dashed, `on` and `off` pixels, as the engine dashes a line of a pixel or
@@ -365,7 +366,7 @@ class DirectPixels {
         const int stop = static_cast<int>(std::max(a, b) * 64);
         Dashes dashes(static_cast<int>(std::max(1.0, on * 64)),
                       static_cast<int>(std::max(1.0, off * 64)), b < a, start, stop);
-        return thinLineThrough(x1, y1, x2, y2, color, alpha, &dashes);
+        return thinLineThrough(x1, y1, x2, y2, color, alpha, dashes);
     }
 
   private:
@@ -384,11 +385,13 @@ class DirectPixels {
             while (index_ < 1 && offset_ >= ends_[index_])
                 ++index_;
         }
-        bool on() const { return (index_ & 1) == drawnAt_; }
-        void next() {
+        // Whether the next column is passed over; the pattern moves on a pixel either way.
+        bool skip() {
+            const bool off = (index_ & 1) != drawnAt_;
             offset_ += 64;
             if (offset_ >= ends_[index_]) index_ = (index_ + 1) % 2;
             offset_ %= length_;
+            return off;
         }
 
       private:
@@ -399,8 +402,13 @@ class DirectPixels {
         int drawnAt_;
     };
 
+    struct Solid {
+        static bool skip() { return false; }
+    };
+
+    template <class Gate>
     bool thinLineThrough(double x1, double y1, double x2, double y2, std::uint32_t color,
-                         double alpha, Dashes* dashes) {
+                         double alpha, Gate& gate) {
         const bool steep = std::abs(y2 - y1) > std::abs(x2 - x1);
         if (steep) {
             std::swap(x1, y1);
@@ -442,25 +450,24 @@ class DirectPixels {
         const int firstRow = steep ? left_ : top_, lastRow = (steep ? right_ : bottom_) - 1;
         const Pair pair(color);
         int i = lo;
-        if (dashes)
-            for (int c = floorInt(x1); c < lo; ++c)
-                dashes->next();
-        // A column the dashes skip, passed over.
-        const auto skipped = [dashes] {
-            if (!dashes) return false;
-            const bool off = !dashes->on();
-            dashes->next();
-            return off;
-        };
+        // The pattern of a dashed line runs from its first column, in the clip or not.
+        for (int c = floorInt(x1); c < lo; ++c)
+            gate.skip();
         for (; i < whole && i <= hi; ++i)
-            if (!skipped()) column(i);
-        for (; i <= wholeEnd; ++i) {
-            if (skipped()) continue;
-            const double y = y1 + slope * (i + 0.5 - x1) - 0.5;
-            const int row = floorInt(y);
-            const double f = y - row;
-            const int far = static_cast<int>(weight * f + 0.5);
-            const int near = static_cast<int>(weight * (1 - f) + 0.5);
+            if (!gate.skip()) column(i);
+        // The centre's height steps by the slope from column to column, in 32-bit fractions
+        // of a pixel, and the ink splits by its top 16 bits.
+        constexpr double kOne = 4294967296.0;
+        std::int64_t at = std::llround((y1 + slope * (i + 0.5 - x1) - 0.5) * kOne);
+        const std::int64_t step = std::llround(slope * kOne);
+        const std::int64_t ink = std::llround(weight * 65536);
+        constexpr std::int64_t kHalf = std::int64_t(1) << 31;
+        for (; i <= wholeEnd; ++i, at += step) {
+            if (gate.skip()) continue;
+            const int row = static_cast<int>(at >> 32);
+            const std::int64_t f = static_cast<std::uint32_t>(at) >> 16;
+            const int far = static_cast<int>((ink * f + kHalf) >> 32);
+            const int near = static_cast<int>((ink * (65536 - f) + kHalf) >> 32);
             if (row < firstRow || row > lastRow) {
                 column(i);
             } else if (steep) {
@@ -474,7 +481,7 @@ class DirectPixels {
             }
         }
         for (; i <= hi; ++i)
-            if (!skipped()) column(i);
+            if (!gate.skip()) column(i);
         return true;
     }
 
