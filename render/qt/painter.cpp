@@ -112,27 +112,47 @@ class DiscStamps {
                 p.drawEllipse(
                     QPointF(centre_ + double(px) / kPhases, centre_ + double(py) / kPhases),
                     radius_, radius_);
-                stamps_[py * kPhases + px] = std::move(img);
+                p.end();
+                // Cut to the pixels with ink: clear ones would change nothing they fall on.
+                QRect ink;
+                for (int y = 0; y < size; ++y) {
+                    const auto* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+                    for (int x = 0; x < size; ++x)
+                        if (row[x] != 0) ink |= QRect(x, y, 1, 1);
+                }
+                if (ink.isEmpty()) ink = QRect(0, 0, 1, 1);
+                stamps_[py * kPhases + px] = img.copy(ink);
+                inkAt_[py * kPhases + px] = ink.topLeft();
             }
         }
     }
 
     // Blends the disc centred on device pixel position (x, y).
     void draw(QPainter& painter, double x, double y) const {
-        const auto place = [&](double v, int& origin) {
+        QPoint origin;
+        const QImage& stamp = pick(x, y, origin);
+        painter.drawImage(origin, stamp);
+    }
+
+    // The stamp for a disc centred on device pixel position (x, y), and where its top-left
+    // pixel goes.
+    const QImage& pick(double x, double y, QPoint& origin) const {
+        const auto place = [&](double v, int& at) {
             const double t = (v - centre_) * kPhases;
             const double q = std::floor(t + 0.5);
-            origin = static_cast<int>(std::floor(q / kPhases));
-            return static_cast<int>(q - double(origin) * kPhases);
+            at = static_cast<int>(std::floor(q / kPhases));
+            return static_cast<int>(q - double(at) * kPhases);
         };
         int ox = 0, oy = 0;
         const int px = place(x, ox), py = place(y, oy);
-        painter.drawImage(QPoint(ox, oy), stamps_[py * kPhases + px]);
+        origin = QPoint(ox, oy) + inkAt_[py * kPhases + px];
+        return stamps_[py * kPhases + px];
     }
 
   private:
     double radius_ = 0, pad_ = 1, centre_ = 0;
     QImage stamps_[kPhases * kPhases];
+    QPoint inkAt_[kPhases * kPhases];  // where each stamp's first pixel lies in its square
 };
 
 void paintOne(QPainter& painter, const ResolvedElement& e, double scale) {
@@ -289,6 +309,35 @@ class DirectPixels {
 
     double dx() const { return dx_; }
     double dy() const { return dy_; }
+
+    // The premultiplied image laid over the pixels with its top-left at `at`, blended as the
+    // engine blends one image over another (to the same values), without the engine's cost
+    // per call: four pixels at a time where the processor has the lanes for it.
+    void stamp(const QImage& image, QPoint at) {
+        const int x0 = std::max(at.x(), left_), x1 = std::min(at.x() + image.width() - 1, right_);
+        const int y0 = std::max(at.y(), top_), y1 = std::min(at.y() + image.height() - 1, bottom_);
+        if (x0 > x1) return;
+        const auto* source = image.constBits();
+        const qsizetype sourceStride = image.bytesPerLine();
+        for (int y = y0; y <= y1; ++y) {
+            const auto* src =
+                reinterpret_cast<const std::uint32_t*>(source + (y - at.y()) * sourceStride) +
+                (x0 - at.x());
+            auto* dst = reinterpret_cast<std::uint32_t*>(bits_ + y * stride_) + x0;
+            int x = x0;
+#ifdef __SSE2__
+            for (; x + 3 <= x1; x += 4, src += 4, dst += 4)
+                overFour(src, dst);
+#endif
+            for (; x <= x1; ++x, ++src, ++dst) {
+                const std::uint32_t s = *src;
+                if (s >= 0xff000000u)
+                    *dst = s;
+                else if (s != 0)
+                    *dst = s + byteMul(*dst, 255 - (s >> 24));
+            }
+        }
+    }
 
     // Blends `color` (premultiplied, opaque) at `alpha` (0 to 256) over the pixel.
     void blend(int x, int y, std::uint32_t color, int alpha) {
@@ -533,6 +582,37 @@ class DirectPixels {
         const int i = static_cast<int>(v);
         return i + (v > i);
     }
+#ifdef __SSE2__
+    // Four premultiplied pixels over four: s + d * (255 - alpha of s) / 255 in each channel,
+    // rounded as `byteMul`; a clear pixel leaves d and an opaque one replaces it, as there.
+    static void overFour(const std::uint32_t* src, std::uint32_t* dst) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst));
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i full = _mm_set1_epi16(255), half = _mm_set1_epi16(0x80);
+        const auto times = [&](__m128i d16, __m128i s16) {
+            // The alpha of each pixel in its four lanes.
+            __m128i a = _mm_shufflelo_epi16(s16, _MM_SHUFFLE(3, 3, 3, 3));
+            a = _mm_shufflehi_epi16(a, _MM_SHUFFLE(3, 3, 3, 3));
+            __m128i t = _mm_mullo_epi16(d16, _mm_sub_epi16(full, a));
+            t = _mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), half);
+            return _mm_srli_epi16(t, 8);
+        };
+        const __m128i lo = times(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(s, zero));
+        const __m128i hi = times(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(s, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst),
+                         _mm_add_epi8(_mm_packus_epi16(lo, hi), s));
+    }
+#endif
+
+    // Each channel times a / 255, rounded as the engine rounds it.
+    static std::uint32_t byteMul(std::uint32_t x, std::uint32_t a) {
+        std::uint32_t t = (x & 0x00ff00ff) * a;
+        t = ((t + ((t >> 8) & 0x00ff00ff) + 0x00800080) >> 8) & 0x00ff00ff;
+        x = ((x >> 8) & 0x00ff00ff) * a;
+        x = (x + ((x >> 8) & 0x00ff00ff) + 0x00800080) & 0xff00ff00;
+        return x | t;
+    }
     static std::uint32_t lerp(std::uint32_t dst, std::uint32_t src, std::uint32_t a) {
         const std::uint32_t keep = 256 - a;
         const std::uint32_t rb = ((src & 0x00ff00ff) * a + (dst & 0x00ff00ff) * keep) >> 8;
@@ -765,6 +845,21 @@ bool paintElements(QPainter& painter, const std::vector<ResolvedElement>& elemen
             }
         } else if (smallDiscs && toPixels && end - i >= kMinStampRun) {
             const DiscStamps stamps(first.geometry[2] * scale, toQColor(first.color));
+            if (direct) {
+                // Straight into the pixels: the engine's blend of one small image costs
+                // several times the blend itself.
+                for (std::size_t k = i; k < end; ++k) {
+                    const ResolvedElement& e = elements[k];
+                    if (!visibleIn(e, visible)) continue;
+                    ++counted.stamped;
+                    QPoint at;
+                    const QImage& stamp = stamps.pick(e.geometry[0] * scale + direct->dx(),
+                                                      e.geometry[1] * scale + direct->dy(), at);
+                    direct->stamp(stamp, at);
+                }
+                i = end;
+                continue;
+            }
             const QTransform device = painter.deviceTransform();
             painter.save();
             painter.setWorldTransform(QTransform());  // now page pixels are device pixels

@@ -109,6 +109,62 @@ ResolvedElement line(double x1, double y1, double x2, double y2, Rgb color, doub
     return {ElementKind::Line, {x1, y1, x2, y2}, false, "", color, width, opacity, dash};
 }
 
+TEST(Painter, DirectStampsLayThePixelsTheEngineLays) {
+    struct Case {
+        const char* name;
+        double scale;  // device pixels per millimetre
+        QRect clip;    // device pixels; empty: none
+        QPointF origin;
+        QImage::Format format;
+    };
+    const Case cases[] = {
+        {"pixel ratio 1", 20.0 / 9, {}, {0.3, 0.7}, QImage::Format_ARGB32_Premultiplied},
+        {"pixel ratio 2, opaque paper", 40.0 / 9, {}, {-0.45, 0.2}, QImage::Format_RGB32},
+        {"pixel ratio 2, a band under a clip",
+         40.0 / 9,
+         QRect(13, 61, 150, 57),
+         {-0.4, 0},
+         QImage::Format_RGB32},
+        {"pixel ratio 1, a band under a clip",
+         20.0 / 9,
+         QRect(0, 31, 93, 17),
+         {0.25, 0.5},
+         QImage::Format_ARGB32_Premultiplied},
+    };
+    // Dots at an irregular pitch, some past the image's edges, in two colours either side
+    // of a bar, so that every sub-pixel offset and the order of drawing show.
+    std::vector<ResolvedElement> dots;
+    for (int row = 0; row < 26; ++row)
+        for (int col = 0; col < 26; ++col)
+            dots.push_back({ElementKind::Circle,
+                            {-0.3 + col * 1.637, -0.4 + row * 1.613, 0.45, 0},
+                            true,
+                            "",
+                            row < 13 ? Rgb{122, 165, 210} : Rgb{30, 30, 30},
+                            0.2,
+                            1,
+                            {}});
+    dots.insert(dots.begin() + 300,
+                {ElementKind::Rect, {3.3, 20.3, 30, 1.7}, true, "", {200, 40, 40}, 0.2, 1, {}});
+    for (const Case& c : cases) {
+        const int w = static_cast<int>(42 * c.scale), h = static_cast<int>(41 * c.scale);
+        QImage direct(w, h, c.format), engine(w, h, c.format);
+        direct.fill(QColor(250, 246, 238));
+        engine.fill(QColor(250, 246, 238));
+        PaintStats stats;
+        for (QImage* image : {&direct, &engine}) {
+            QPainter p(image);
+            p.translate(c.origin);
+            if (!c.clip.isEmpty()) p.setClipRect(QRectF(c.clip).translated(-c.origin));
+            paintElements(p, dots, c.scale, QRectF(0, 0, 42, 41),
+                          image == &direct ? &stats : nullptr,
+                          image == &direct ? LinePath::Direct : LinePath::Engine);
+        }
+        EXPECT_EQ(stats.stamped, dots.size() - 1) << c.name;
+        EXPECT_EQ(compare(direct, engine).max, 0) << c.name;
+    }
+}
+
 TEST(Painter, LinesHaveButtCapsDashesInMillimetresAndOpacity) {
     const double scale = 10;
     const std::vector<ResolvedElement> elements = {
