@@ -507,9 +507,9 @@ class DirectPixels {
         // The centre's height steps by the slope from column to column, in 32-bit fractions
         // of a pixel, and the ink splits by its top 16 bits.
         constexpr double kOne = 4294967296.0;
-        std::int64_t at = std::llround((y1 + slope * (i + 0.5 - x1) - 0.5) * kOne);
-        const std::int64_t step = std::llround(slope * kOne);
-        const std::int64_t ink = std::llround(weight * 65536);
+        std::int64_t at = nearest64((y1 + slope * (i + 0.5 - x1) - 0.5) * kOne);
+        const std::int64_t step = nearest64(slope * kOne);
+        const std::int64_t ink = nearest64(weight * 65536);
         constexpr std::int64_t kHalf = std::int64_t(1) << 31;
         for (; i <= wholeEnd; ++i, at += step) {
             if (gate.skip()) continue;
@@ -573,6 +573,13 @@ class DirectPixels {
 #endif
     };
 
+    // The nearest whole number, for values well within its range (the library's call
+    // costs more than a short line's columns).
+    static std::int64_t nearest64(double v) {
+        const double h = v + 0.5;
+        const auto i = static_cast<std::int64_t>(h);
+        return i - (h < static_cast<double>(i));
+    }
     // For values well within int's range.
     static int floorInt(double v) {
         const int i = static_cast<int>(v);
