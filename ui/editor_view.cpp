@@ -224,12 +224,15 @@ class Stage : public QWidget {
   protected:
     void paintEvent(QPaintEvent* event) override {
         QPainter p(this);
-        const QRect r = event->rect();
-        p.fillRect(r, color(Token::Bg));
         const QColor dot = color(Token::Line);
-        for (int y = r.top() - r.top() % 18; y <= r.bottom(); y += 18)
-            for (int x = r.left() - r.left() % 18; x <= r.right(); x += 18)
-                p.fillRect(x, y, 1, 1, dot);
+        // Part by part: the few corner pixels of the preview's sheet, repainted with each
+        // picture, span a region whose bounding rectangle holds a thousand dots.
+        for (const QRect& r : event->region()) {
+            p.fillRect(r, color(Token::Bg));
+            for (int y = r.top() + (18 - r.top() % 18) % 18; y <= r.bottom(); y += 18)
+                for (int x = r.left() + (18 - r.left() % 18) % 18; x <= r.right(); x += 18)
+                    p.fillRect(x, y, 1, 1, dot);
+        }
     }
 };
 

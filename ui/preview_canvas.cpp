@@ -17,6 +17,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace velmo::ui {
@@ -41,16 +42,30 @@ double limit(double v, double lo, double hi) {
 
 }  // namespace
 
-// Rows at the top and bottom of the sheet that its rounded corners reach into.
-int cornerRows() {
+// The side of the squares at the sheet's corners that its rounding reaches into.
+int cornerSide() {
     return static_cast<int>(std::ceil(kCorner)) + 1;
+}
+
+// The sheet's four corner squares, in its own pixels.
+std::array<QRect, 4> cornerSquares(QSize sheet) {
+    const int side = cornerSide();
+    const int right = std::max(0, sheet.width() - side);
+    const int bottom = std::max(0, sheet.height() - side);
+    return {QRect(0, 0, side, side), QRect(right, 0, side, side), QRect(0, bottom, side, side),
+            QRect(right, bottom, side, side)};
+}
+
+// The paper's inner highlight along its top edge, where `area` reaches it.
+void paintTopHighlight(QPainter& p, const QRect& area, int width) {
+    if (area.top() <= 0) p.fillRect(QRect(0, 0, width, 1) & area, color(Token::Highlight));
 }
 
 class PreviewSheet;
 
-// The sheet's rows between its rounded corners, opaque: a new picture repaints them without
-// the stage, the shadow and the frame behind being painted first. Presses and the wheel go
-// to the sheet below.
+// The whole sheet but its four rounded corners, opaque: a new picture repaints it without
+// the stage, the shadow and the frame behind being painted first, but for the corners'
+// few pixels. Presses and the wheel go to the sheet below.
 class SheetInterior : public QWidget {
   public:
     SheetInterior(PreviewSheet* sheet);
@@ -82,8 +97,9 @@ class PreviewSheet : public QWidget {
     void paintArea(QPainter& p, const QRect& area);
     // Repaints the sheet and its interior: an opaque child is not repainted with its parent.
     void refresh() {
-        update();
         interior_->update();
+        for (const QRect& corner : cornerSquares(size()))
+            update(corner);
     }
     // A new screen or pixel ratio asks for a new picture.
     void checkRatio() {
@@ -95,8 +111,16 @@ class PreviewSheet : public QWidget {
   protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent*) override {
-        const int edge = cornerRows();
-        interior_->setGeometry(0, edge, width(), std::max(0, height() - 2 * edge));
+        interior_->setGeometry(rect());
+        QRegion inside(rect());
+        for (const QRect& corner : cornerSquares(size()))
+            inside -= corner;
+        interior_->setMask(inside);
+        QPainterPath rounded, corners;
+        rounded.addRoundedRect(QRectF(rect()), kCorner, kCorner);
+        for (const QRect& corner : cornerSquares(size()))
+            corners.addRect(QRectF(corner));
+        cornerClip_ = rounded.intersected(corners);
     }
     void mousePressEvent(QMouseEvent* event) override { canvas_->sheetPressed(event); }
     void mouseDoubleClickEvent(QMouseEvent*) override { canvas_->setZoom(1); }
@@ -105,6 +129,7 @@ class PreviewSheet : public QWidget {
   private:
     PreviewCanvas* canvas_;
     SheetInterior* interior_ = nullptr;
+    QPainterPath cornerClip_;  // the sheet's shape within its corner squares
 };
 
 SheetInterior::SheetInterior(PreviewSheet* sheet) : QWidget(sheet), sheet_(sheet) {
@@ -118,7 +143,9 @@ SheetInterior::SheetInterior(PreviewSheet* sheet) : QWidget(sheet), sheet_(sheet
 void SheetInterior::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     p.translate(-pos());
-    sheet_->paintArea(p, event->rect().translated(pos()));
+    const QRect area = event->rect().translated(pos());
+    sheet_->paintArea(p, area);
+    paintTopHighlight(p, area, sheet_->width());
     sheet_->checkRatio();
 }
 
@@ -130,21 +157,30 @@ void PreviewSheet::paintArea(QPainter& p, const QRect& r) {
     const double factor = usable ? canvas_->scale() / picture.request.scale : 1;
     // The bare sheet shows only where no opaque picture lies: the picture may stop a part
     // of a pixel short of the sheet's whole pixels, and filling all of it first would cost
-    // two fills of the sheet per frame.
+    // two fills of the sheet per frame. The tiles cover whole device pixels, which may
+    // reach past the part asked for into the sheet's last logical pixel.
     QRegion bare(r);
     if (usable && paperColor(picture.request.page).alpha() == 255) {
-        const QRectF shown(picture.request.region.topLeft() * factor,
-                           picture.request.region.size() * factor);
+        QRectF covered;
+        for (const SheetTile& tile : picture.tiles)
+            covered |= tile.rect;
+        const QRectF shown(covered.topLeft() * factor, covered.size() * factor);
         const QPoint from(static_cast<int>(std::ceil(shown.left())),
                           static_cast<int>(std::ceil(shown.top())));
         const QPoint to(static_cast<int>(std::floor(shown.right())),
                         static_cast<int>(std::floor(shown.bottom())));
         if (to.x() > from.x() && to.y() > from.y()) bare -= QRect(from, to - QPoint(1, 1));
     }
-    for (const QRect& part : bare) {
-        p.fillRect(part, color(Token::Bg2));
-        if (canvas_->page_)
-            p.fillRect(part, paperColor(usable ? picture.request.page : *canvas_->page_));
+    if (!bare.isEmpty()) {
+        const std::optional<QColor> paper =
+            canvas_->page_
+                ? std::optional(paperColor(usable ? picture.request.page : *canvas_->page_))
+                : std::nullopt;
+        for (const QRect& part : bare) {
+            // Opaque paper hides what lies below it.
+            if (!paper || paper->alpha() < 255) p.fillRect(part, color(Token::Bg2));
+            if (paper) p.fillRect(part, *paper);
+        }
     }
     if (usable) {
         for (const SheetTile& tile : picture.tiles) {
@@ -174,26 +210,17 @@ void PreviewSheet::paintArea(QPainter& p, const QRect& r) {
 void PreviewSheet::paintEvent(QPaintEvent* event) {
     if (!canvas_->page_) return;
     QPainter p(this);
-    const QRect r = event->rect();
-    // The rows between the corners are the interior's; here only the corner rows, which
-    // pay for the rounded clip.
-    const int edge = cornerRows();
-    QPainterPath rounded;
-    rounded.addRoundedRect(QRectF(rect()), kCorner, kCorner);
-    for (const QRect& strip :
-         {QRect(0, 0, width(), edge), QRect(0, height() - edge, width(), edge)}) {
-        const QRect part = r & strip;
-        if (part.isEmpty()) continue;
-        QPainterPath area;
-        area.addRect(QRectF(part));
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setClipPath(rounded.intersected(area));
-        p.setRenderHint(QPainter::Antialiasing, false);
-        paintArea(p, part);
-    }
+    // All but the corners is the interior's; here only the corner squares, through the
+    // rounded clip made when the sheet took its size.
+    const QRect area = event->rect();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setClipPath(cornerClip_);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    paintArea(p, area);
+    // The highlight runs to the sheet's very ends, as along the rest of its edge.
     p.setClipping(false);
-    // The paper's inner highlight along its top edge.
-    if (r.top() == 0) p.fillRect(QRectF(0, 0, width(), 1), color(Token::Highlight));
+    for (const QRect& corner : cornerSquares(size()))
+        paintTopHighlight(p, area & corner, width());
     checkRatio();
 }
 

@@ -112,27 +112,47 @@ class DiscStamps {
                 p.drawEllipse(
                     QPointF(centre_ + double(px) / kPhases, centre_ + double(py) / kPhases),
                     radius_, radius_);
-                stamps_[py * kPhases + px] = std::move(img);
+                p.end();
+                // Cut to the pixels with ink: clear ones would change nothing they fall on.
+                QRect ink;
+                for (int y = 0; y < size; ++y) {
+                    const auto* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+                    for (int x = 0; x < size; ++x)
+                        if (row[x] != 0) ink |= QRect(x, y, 1, 1);
+                }
+                if (ink.isEmpty()) ink = QRect(0, 0, 1, 1);
+                stamps_[py * kPhases + px] = img.copy(ink);
+                inkAt_[py * kPhases + px] = ink.topLeft();
             }
         }
     }
 
     // Blends the disc centred on device pixel position (x, y).
     void draw(QPainter& painter, double x, double y) const {
-        const auto place = [&](double v, int& origin) {
+        QPoint origin;
+        const QImage& stamp = pick(x, y, origin);
+        painter.drawImage(origin, stamp);
+    }
+
+    // The stamp for a disc centred on device pixel position (x, y), and where its top-left
+    // pixel goes.
+    const QImage& pick(double x, double y, QPoint& origin) const {
+        const auto place = [&](double v, int& at) {
             const double t = (v - centre_) * kPhases;
             const double q = std::floor(t + 0.5);
-            origin = static_cast<int>(std::floor(q / kPhases));
-            return static_cast<int>(q - double(origin) * kPhases);
+            at = static_cast<int>(std::floor(q / kPhases));
+            return static_cast<int>(q - double(at) * kPhases);
         };
         int ox = 0, oy = 0;
         const int px = place(x, ox), py = place(y, oy);
-        painter.drawImage(QPoint(ox, oy), stamps_[py * kPhases + px]);
+        origin = QPoint(ox, oy) + inkAt_[py * kPhases + px];
+        return stamps_[py * kPhases + px];
     }
 
   private:
     double radius_ = 0, pad_ = 1, centre_ = 0;
     QImage stamps_[kPhases * kPhases];
+    QPoint inkAt_[kPhases * kPhases];  // where each stamp's first pixel lies in its square
 };
 
 void paintOne(QPainter& painter, const ResolvedElement& e, double scale) {
@@ -274,6 +294,8 @@ class DirectPixels {
             clip &= exact.toRect();
         }
         DirectPixels d;
+        d.width_ = image->width();
+        d.height_ = image->height();
         d.bits_ = image->bits();
         d.stride_ = image->bytesPerLine();
         d.left_ = clip.left();
@@ -287,6 +309,35 @@ class DirectPixels {
 
     double dx() const { return dx_; }
     double dy() const { return dy_; }
+
+    // The premultiplied image laid over the pixels with its top-left at `at`, blended as the
+    // engine blends one image over another (to the same values), without the engine's cost
+    // per call: four pixels at a time where the processor has the lanes for it.
+    void stamp(const QImage& image, QPoint at) {
+        const int x0 = std::max(at.x(), left_), x1 = std::min(at.x() + image.width() - 1, right_);
+        const int y0 = std::max(at.y(), top_), y1 = std::min(at.y() + image.height() - 1, bottom_);
+        if (x0 > x1) return;
+        const auto* source = image.constBits();
+        const qsizetype sourceStride = image.bytesPerLine();
+        for (int y = y0; y <= y1; ++y) {
+            const auto* src =
+                reinterpret_cast<const std::uint32_t*>(source + (y - at.y()) * sourceStride) +
+                (x0 - at.x());
+            auto* dst = reinterpret_cast<std::uint32_t*>(bits_ + y * stride_) + x0;
+            int x = x0;
+#ifdef __SSE2__
+            for (; x + 3 <= x1; x += 4, src += 4, dst += 4)
+                overFour(src, dst);
+#endif
+            for (; x <= x1; ++x, ++src, ++dst) {
+                const std::uint32_t s = *src;
+                if (s >= 0xff000000u)
+                    *dst = s;
+                else if (s != 0)
+                    *dst = s + byteMul(*dst, 255 - (s >> 24));
+            }
+        }
+    }
 
     // Blends `color` (premultiplied, opaque) at `alpha` (0 to 256) over the pixel.
     void blend(int x, int y, std::uint32_t color, int alpha) {
@@ -345,6 +396,68 @@ class DirectPixels {
     // line's centre falls between; the end columns by the part the line covers. False,
     // drawing nothing, for a line with an end too far away to count its columns.
     bool thinLine(double x1, double y1, double x2, double y2, std::uint32_t color, double alpha) {
+        Solid solid;
+        return thinLineThrough(x1, y1, x2, y2, color, alpha, solid);
+    }
+
+    // The same line dashed, `on` and `off` pixels, as the engine dashes a line of a pixel or
+    // less: each column drawn whole or not at all, by where it lies in the pattern counted
+    // in 64ths of a pixel from the line's first end. False, drawing nothing, where the
+    // engine would cut the line at the image's edge first (its dashes then start there).
+    bool thinDashedLine(double x1, double y1, double x2, double y2, std::uint32_t color,
+                        double alpha, double on, double off) {
+        const bool steep = std::abs(y2 - y1) > std::abs(x2 - x1);
+        const double a = steep ? y1 : x1, b = steep ? y2 : x2;
+        const double edge = steep ? height_ : width_;
+        if (!(a >= 0 && b >= 0 && a <= edge + 1 && b <= edge + 1)) return false;
+        if (!(on >= 0 && off >= 0 && on + off < 1e6)) return false;
+        const int start = static_cast<int>(std::min(a, b) * 64);
+        const int stop = static_cast<int>(std::max(a, b) * 64);
+        Dashes dashes(static_cast<int>(std::max(1.0, on * 64)),
+                      static_cast<int>(std::max(1.0, off * 64)), b < a, start, stop);
+        return thinLineThrough(x1, y1, x2, y2, color, alpha, dashes);
+    }
+
+  private:
+    // Which columns of a thin dashed line are drawn, walked from its left (or top) column.
+    class Dashes {
+      public:
+        Dashes(int on, int off, bool reverse, int start, int stop)
+            : length_(on + off), drawnAt_(reverse ? 1 : 0) {
+            // Walked backwards, the pattern is read from its end.
+            ends_[0] = reverse ? off : on;
+            ends_[1] = on + off;
+            offset_ =
+                reverse ? length_ - (stop - start) - ((start & 63) - 32) : -((start & 63) - 32);
+            offset_ %= length_;
+            if (offset_ < 0) offset_ += length_;
+            while (index_ < 1 && offset_ >= ends_[index_])
+                ++index_;
+        }
+        // Whether the next column is passed over; the pattern moves on a pixel either way.
+        bool skip() {
+            const bool off = (index_ & 1) != drawnAt_;
+            offset_ += 64;
+            if (offset_ >= ends_[index_]) index_ = (index_ + 1) % 2;
+            offset_ %= length_;
+            return off;
+        }
+
+      private:
+        int ends_[2] = {0, 0};
+        int length_;
+        int offset_ = 0;
+        int index_ = 0;
+        int drawnAt_;
+    };
+
+    struct Solid {
+        static bool skip() { return false; }
+    };
+
+    template <class Gate>
+    bool thinLineThrough(double x1, double y1, double x2, double y2, std::uint32_t color,
+                         double alpha, Gate& gate) {
         const bool steep = std::abs(y2 - y1) > std::abs(x2 - x1);
         if (steep) {
             std::swap(x1, y1);
@@ -386,14 +499,24 @@ class DirectPixels {
         const int firstRow = steep ? left_ : top_, lastRow = (steep ? right_ : bottom_) - 1;
         const Pair pair(color);
         int i = lo;
+        // The pattern of a dashed line runs from its first column, in the clip or not.
+        for (int c = floorInt(x1); c < lo; ++c)
+            gate.skip();
         for (; i < whole && i <= hi; ++i)
-            column(i);
-        for (; i <= wholeEnd; ++i) {
-            const double y = y1 + slope * (i + 0.5 - x1) - 0.5;
-            const int row = floorInt(y);
-            const double f = y - row;
-            const int far = static_cast<int>(weight * f + 0.5);
-            const int near = static_cast<int>(weight * (1 - f) + 0.5);
+            if (!gate.skip()) column(i);
+        // The centre's height steps by the slope from column to column, in 32-bit fractions
+        // of a pixel, and the ink splits by its top 16 bits.
+        constexpr double kOne = 4294967296.0;
+        std::int64_t at = nearest64((y1 + slope * (i + 0.5 - x1) - 0.5) * kOne);
+        const std::int64_t step = nearest64(slope * kOne);
+        const std::int64_t ink = nearest64(weight * 65536);
+        constexpr std::int64_t kHalf = std::int64_t(1) << 31;
+        for (; i <= wholeEnd; ++i, at += step) {
+            if (gate.skip()) continue;
+            const int row = static_cast<int>(at >> 32);
+            const std::int64_t f = static_cast<std::uint32_t>(at) >> 16;
+            const int far = static_cast<int>((ink * f + kHalf) >> 32);
+            const int near = static_cast<int>((ink * (65536 - f) + kHalf) >> 32);
             if (row < firstRow || row > lastRow) {
                 column(i);
             } else if (steep) {
@@ -407,11 +530,10 @@ class DirectPixels {
             }
         }
         for (; i <= hi; ++i)
-            column(i);
+            if (!gate.skip()) column(i);
         return true;
     }
 
-  private:
     // Two pixels blended with one colour at two strengths (0 to 256), as `lerp` blends
     // each: both at once where the processor has the lanes for it.
     class Pair {
@@ -451,6 +573,13 @@ class DirectPixels {
 #endif
     };
 
+    // The nearest whole number, for values well within its range (the library's call
+    // costs more than a short line's columns).
+    static std::int64_t nearest64(double v) {
+        const double h = v + 0.5;
+        const auto i = static_cast<std::int64_t>(h);
+        return i - (h < static_cast<double>(i));
+    }
     // For values well within int's range.
     static int floorInt(double v) {
         const int i = static_cast<int>(v);
@@ -459,6 +588,37 @@ class DirectPixels {
     static int ceilInt(double v) {
         const int i = static_cast<int>(v);
         return i + (v > i);
+    }
+#ifdef __SSE2__
+    // Four premultiplied pixels over four: s + d * (255 - alpha of s) / 255 in each channel,
+    // rounded as `byteMul`; a clear pixel leaves d and an opaque one replaces it, as there.
+    static void overFour(const std::uint32_t* src, std::uint32_t* dst) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst));
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i full = _mm_set1_epi16(255), half = _mm_set1_epi16(0x80);
+        const auto times = [&](__m128i d16, __m128i s16) {
+            // The alpha of each pixel in its four lanes.
+            __m128i a = _mm_shufflelo_epi16(s16, _MM_SHUFFLE(3, 3, 3, 3));
+            a = _mm_shufflehi_epi16(a, _MM_SHUFFLE(3, 3, 3, 3));
+            __m128i t = _mm_mullo_epi16(d16, _mm_sub_epi16(full, a));
+            t = _mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), half);
+            return _mm_srli_epi16(t, 8);
+        };
+        const __m128i lo = times(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(s, zero));
+        const __m128i hi = times(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(s, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst),
+                         _mm_add_epi8(_mm_packus_epi16(lo, hi), s));
+    }
+#endif
+
+    // Each channel times a / 255, rounded as the engine rounds it.
+    static std::uint32_t byteMul(std::uint32_t x, std::uint32_t a) {
+        std::uint32_t t = (x & 0x00ff00ff) * a;
+        t = ((t + ((t >> 8) & 0x00ff00ff) + 0x00800080) >> 8) & 0x00ff00ff;
+        x = ((x >> 8) & 0x00ff00ff) * a;
+        x = (x + ((x >> 8) & 0x00ff00ff) + 0x00800080) & 0xff00ff00;
+        return x | t;
     }
     static std::uint32_t lerp(std::uint32_t dst, std::uint32_t src, std::uint32_t a) {
         const std::uint32_t keep = 256 - a;
@@ -470,6 +630,7 @@ class DirectPixels {
     uchar* bits_ = nullptr;
     qsizetype stride_ = 0;
     int left_ = 0, top_ = 0, right_ = -1, bottom_ = -1;  // the clip, inclusive
+    int width_ = 0, height_ = 0;                         // the image
     double dx_ = 0, dy_ = 0;
 };
 
@@ -634,8 +795,78 @@ bool paintElements(QPainter& painter, const std::vector<ResolvedElement>& elemen
                 painter.setBrush(Qt::NoBrush);
                 painter.drawLines(lines.data(), static_cast<int>(lines.size()));
             }
+        } else if (first.kind == ElementKind::Line && direct) {
+            // Dashed lines of a pixel or less are laid into the pixels as the engine dashes
+            // them, and the dashes of a horizontal or vertical line wider than a pixel are
+            // the butt-ended rectangles the engine strokes, both at a fraction of the cost
+            // (a calligraphy page's dotted rows were a third of its paint). Other slanted
+            // lines and lines of too many dashes keep the engine.
+            const QPen pen = strokePen(first, scale);
+            const QList<qreal> pattern = pen.dashPattern();
+            const bool twoPart = pen.style() == Qt::CustomDashLine && pattern.size() == 2;
+            const bool dashed = twoPart && pen.widthF() > 1;
+            // The engine lays a pen of a pixel or less a pixel wide, its ink scaled by the
+            // width, and reads its dash pattern in pixels rather than widths.
+            const bool thin = twoPart && pen.widthF() <= 1;
+            const double on = dashed ? std::max(pattern[0], 0.0) * pen.widthF() : 0;
+            const double period = dashed ? on + std::max(pattern[1], 0.0) * pen.widthF() : 0;
+            const double half = pen.widthF() / 2;
+            const std::uint32_t pixel = opaquePixel(first.color);
+            const double alpha =
+                std::isfinite(first.opacity) ? std::clamp(first.opacity, 0.0, 1.0) : 1.0;
+            for (std::size_t k = i; k < end; ++k) {
+                const ResolvedElement& e = elements[k];
+                if (!visibleIn(e, visible)) continue;
+                const auto& g = e.geometry;
+                const double x1 = g[0] * scale + direct->dx(), y1 = g[1] * scale + direct->dy();
+                const double x2 = g[2] * scale + direct->dx(), y2 = g[3] * scale + direct->dy();
+                if (thin && direct->thinDashedLine(x1, y1, x2, y2, pixel,
+                                                   alpha * std::floor(256 * pen.widthF()) / 256,
+                                                   pattern[0], pattern[1])) {
+                    ++counted.rasterised;
+                    continue;
+                }
+                const bool across = g[1] == g[3], down = g[0] == g[2];
+                const double length = across ? std::abs(x2 - x1) : std::abs(y2 - y1);
+                if (!(period > 0) || !(across || down) || !(length / period < kMaxDashes / 2)) {
+                    ++counted.oneByOne;
+                    paintOne(painter, e, scale);
+                    continue;
+                }
+                ++counted.filledAsRects;
+                // Dashes start at the line's first end.
+                const double sign = across ? (x2 < x1 ? -1 : 1) : (y2 < y1 ? -1 : 1);
+                for (double from = 0; from < length; from += period) {
+                    const double to = std::min(from + on, length);
+                    if (!(to > from)) continue;
+                    if (across) {
+                        const double a = x1 + sign * from, b = x1 + sign * to;
+                        direct->fillRect(std::min(a, b), y1 - half, std::max(a, b), y1 + half,
+                                         pixel, alpha);
+                    } else {
+                        const double a = y1 + sign * from, b = y1 + sign * to;
+                        direct->fillRect(x1 - half, std::min(a, b), x1 + half, std::max(a, b),
+                                         pixel, alpha);
+                    }
+                }
+            }
         } else if (smallDiscs && toPixels && end - i >= kMinStampRun) {
             const DiscStamps stamps(first.geometry[2] * scale, toQColor(first.color));
+            if (direct) {
+                // Straight into the pixels: the engine's blend of one small image costs
+                // several times the blend itself.
+                for (std::size_t k = i; k < end; ++k) {
+                    const ResolvedElement& e = elements[k];
+                    if (!visibleIn(e, visible)) continue;
+                    ++counted.stamped;
+                    QPoint at;
+                    const QImage& stamp = stamps.pick(e.geometry[0] * scale + direct->dx(),
+                                                      e.geometry[1] * scale + direct->dy(), at);
+                    direct->stamp(stamp, at);
+                }
+                i = end;
+                continue;
+            }
             const QTransform device = painter.deviceTransform();
             painter.save();
             painter.setWorldTransform(QTransform());  // now page pixels are device pixels

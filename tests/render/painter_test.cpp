@@ -109,6 +109,62 @@ ResolvedElement line(double x1, double y1, double x2, double y2, Rgb color, doub
     return {ElementKind::Line, {x1, y1, x2, y2}, false, "", color, width, opacity, dash};
 }
 
+TEST(Painter, DirectStampsLayThePixelsTheEngineLays) {
+    struct Case {
+        const char* name;
+        double scale;  // device pixels per millimetre
+        QRect clip;    // device pixels; empty: none
+        QPointF origin;
+        QImage::Format format;
+    };
+    const Case cases[] = {
+        {"pixel ratio 1", 20.0 / 9, {}, {0.3, 0.7}, QImage::Format_ARGB32_Premultiplied},
+        {"pixel ratio 2, opaque paper", 40.0 / 9, {}, {-0.45, 0.2}, QImage::Format_RGB32},
+        {"pixel ratio 2, a band under a clip",
+         40.0 / 9,
+         QRect(13, 61, 150, 57),
+         {-0.4, 0},
+         QImage::Format_RGB32},
+        {"pixel ratio 1, a band under a clip",
+         20.0 / 9,
+         QRect(0, 31, 93, 17),
+         {0.25, 0.5},
+         QImage::Format_ARGB32_Premultiplied},
+    };
+    // Dots at an irregular pitch, some past the image's edges, in two colours either side
+    // of a bar, so that every sub-pixel offset and the order of drawing show.
+    std::vector<ResolvedElement> dots;
+    for (int row = 0; row < 26; ++row)
+        for (int col = 0; col < 26; ++col)
+            dots.push_back({ElementKind::Circle,
+                            {-0.3 + col * 1.637, -0.4 + row * 1.613, 0.45, 0},
+                            true,
+                            "",
+                            row < 13 ? Rgb{122, 165, 210} : Rgb{30, 30, 30},
+                            0.2,
+                            1,
+                            {}});
+    dots.insert(dots.begin() + 300,
+                {ElementKind::Rect, {3.3, 20.3, 30, 1.7}, true, "", {200, 40, 40}, 0.2, 1, {}});
+    for (const Case& c : cases) {
+        const int w = static_cast<int>(42 * c.scale), h = static_cast<int>(41 * c.scale);
+        QImage direct(w, h, c.format), engine(w, h, c.format);
+        direct.fill(QColor(250, 246, 238));
+        engine.fill(QColor(250, 246, 238));
+        PaintStats stats;
+        for (QImage* image : {&direct, &engine}) {
+            QPainter p(image);
+            p.translate(c.origin);
+            if (!c.clip.isEmpty()) p.setClipRect(QRectF(c.clip).translated(-c.origin));
+            paintElements(p, dots, c.scale, QRectF(0, 0, 42, 41),
+                          image == &direct ? &stats : nullptr,
+                          image == &direct ? LinePath::Direct : LinePath::Engine);
+        }
+        EXPECT_EQ(stats.stamped, dots.size() - 1) << c.name;
+        EXPECT_EQ(compare(direct, engine).max, 0) << c.name;
+    }
+}
+
 TEST(Painter, LinesHaveButtCapsDashesInMillimetresAndOpacity) {
     const double scale = 10;
     const std::vector<ResolvedElement> elements = {
@@ -365,6 +421,92 @@ TEST(Painter, DirectLinesDrawThePictureTheEngineDraws) {
                 }
             }
         }
+    }
+}
+
+// Dotted and dashed rows and columns as a calligraphy page draws them, both ways along,
+// some translucent, of pens either side of a pixel wide, and two slanted ones.
+std::vector<ResolvedElement> dashedLines() {
+    std::vector<ResolvedElement> out;
+    const Rgb guide{40, 90, 140}, ink{20, 20, 20};
+    const std::array<double, 2> dotted{1, 1}, dashed{2.3, 0.7}, touching{1.1, 0};
+    for (int k = 0; k < 9; ++k) {
+        const double y = 1.3 + k * 4.37;
+        out.push_back(line(k % 2 ? 40.6 : 0.4, y, k % 2 ? 0.4 : 40.6, y, guide, 0.5, 0.35, dotted));
+        out.push_back(line(0.4, y + 1.6, 40.6, y + 1.6, ink, 0.2, 1, dashed));
+    }
+    for (int k = 0; k < 6; ++k) {
+        const double x = 2.15 + k * 6.9;
+        out.push_back(line(x, k % 2 ? 39 : 0.7, x, k % 2 ? 0.7 : 39, ink, 0.35, 1, touching));
+    }
+    out.push_back(line(1, 1, 40, 39, guide, 0.5, 0.6, dotted));
+    out.push_back(line(39.5, 2, 1.2, 40, ink, 0.2, 1, dashed));
+    return out;
+}
+
+TEST(Painter, DirectDashesDrawThePictureTheEngineDraws) {
+    struct Case {
+        const char* name;
+        double scale;    // device pixels per millimetre
+        QRect clip;      // device pixels; empty: none
+        QPointF origin;  // where the page's origin lies in the image
+        std::size_t asRects, rasterised;
+    };
+    // Every straight dashed line wider than a pixel is filled, every thinner one laid into
+    // the pixels; 0.5 mm is wider at pixel ratio 1, 0.2 mm is not even at 2.
+    const Case cases[] = {
+        {"pixel ratio 1", 20.0 / 9, {}, {0.3, 0.7}, 9, 16},
+        {"pixel ratio 2", 40.0 / 9, {}, {0.3, 0.7}, 15, 10},
+        {"pixel ratio 2, a band under a clip", 40.0 / 9, QRect(13, 61, 150, 57), {-0.4, 0}, 15, 10},
+        {"pixel ratio 1, a band under a clip", 20.0 / 9, QRect(0, 31, 93, 17), {0.25, 0.5}, 9, 16},
+    };
+    const auto elements = dashedLines();
+    for (const Case& c : cases) {
+        const int w = static_cast<int>(42 * c.scale), h = static_cast<int>(41 * c.scale);
+        QImage direct = whiteImage(w, h), engine = whiteImage(w, h), plain = whiteImage(w, h);
+        PaintStats stats;
+        for (QImage* image : {&direct, &engine}) {
+            QPainter p(image);
+            p.translate(c.origin);
+            if (!c.clip.isEmpty()) p.setClipRect(QRectF(c.clip).translated(-c.origin));
+            paintElements(p, elements, c.scale, QRectF(0, 0, 42, 41),
+                          image == &direct ? &stats : nullptr,
+                          image == &direct ? LinePath::Direct : LinePath::Engine);
+        }
+        {
+            // The plain painter: each line stroked on its own with its dashes.
+            QPainter p(&plain);
+            p.translate(c.origin);
+            if (!c.clip.isEmpty()) p.setClipRect(QRectF(c.clip).translated(-c.origin));
+            p.setRenderHint(QPainter::Antialiasing);
+            for (const auto& e : elements) {
+                QPen pen(QColor(e.color.r, e.color.g, e.color.b,
+                                static_cast<int>(std::lround(e.opacity * 255))));
+                const double width = e.width * c.scale;
+                pen.setWidthF(width);
+                pen.setCapStyle(Qt::FlatCap);
+                pen.setDashPattern(
+                    {(*e.dash)[0] * c.scale / width, (*e.dash)[1] * c.scale / width});
+                p.setPen(pen);
+                p.drawLine(QLineF(e.geometry[0] * c.scale, e.geometry[1] * c.scale,
+                                  e.geometry[2] * c.scale, e.geometry[3] * c.scale));
+            }
+        }
+        EXPECT_EQ(stats.filledAsRects, c.asRects) << c.name;
+        EXPECT_EQ(stats.rasterised, c.rasterised) << c.name;
+        EXPECT_EQ(stats.oneByOne, elements.size() - c.asRects - c.rasterised) << c.name;
+        for (const QImage* other : {&engine, &plain}) {
+            const Difference d = compare(direct, *other);
+            EXPECT_LE(d.max, 32) << c.name;
+            EXPECT_LE(d.mean, 1.5) << c.name;
+            EXPECT_NEAR(ink(direct) / ink(*other), 1, 0.03) << c.name;
+        }
+        if (c.clip.isEmpty()) continue;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (!c.clip.contains(x, y)) {
+                    ASSERT_EQ(direct.pixel(x, y), qRgb(255, 255, 255)) << c.name;
+                }
     }
 }
 

@@ -125,8 +125,12 @@ TEST_F(Canvas, ANewPictureRepaintsTheSheetWithoutTheStageBehindIt) {
     QWidget* interior = sheet()->findChild<QWidget*>("sheet-interior");
     ASSERT_NE(interior, nullptr);
     EXPECT_TRUE(interior->testAttribute(Qt::WA_OpaquePaintEvent));
-    // Between the rows of the rounded corners, the whole width.
-    EXPECT_EQ(interior->geometry(), QRect(0, 3, sheet()->width(), sheet()->height() - 6));
+    // All of the sheet but the squares its rounded corners reach into.
+    const int w = sheet()->width(), h = sheet()->height();
+    const QRegion corners = QRegion(0, 0, 3, 3) + QRegion(w - 3, 0, 3, 3) +
+                            QRegion(0, h - 3, 3, 3) + QRegion(w - 3, h - 3, 3, 3);
+    EXPECT_EQ(interior->geometry(), sheet()->rect());
+    EXPECT_EQ(interior->mask(), QRegion(sheet()->rect()) - corners);
     PaintedRegions watch;
     for (QObject* o : {static_cast<QObject*>(canvas()->viewport()), static_cast<QObject*>(interior),
                        static_cast<QObject*>(sheet())})
@@ -137,13 +141,14 @@ TEST_F(Canvas, ANewPictureRepaintsTheSheetWithoutTheStageBehindIt) {
     settleCanvas();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     ASSERT_TRUE(canvas()->picture().request.page.sameValue(*store->selected()));
-    // The picture's rows are painted by the interior; behind them, nothing.
-    EXPECT_TRUE(watch.painted[interior].contains(interior->rect()));
-    const QRect behind(interior->mapTo(canvas()->viewport(), QPoint(0, 0)), interior->size());
+    // The picture is painted by the interior; behind it, nothing.
+    EXPECT_EQ(watch.painted[interior], interior->mask());
+    const QRegion behind =
+        interior->mask().translated(interior->mapTo(canvas()->viewport(), QPoint(0, 0)));
     EXPECT_TRUE((watch.painted[canvas()->viewport()] & behind).isEmpty());
-    EXPECT_TRUE((watch.painted[sheet()] & interior->geometry()).isEmpty());
-    // The corner rows are painted over the stage, as before.
-    EXPECT_TRUE(watch.painted[sheet()].contains(QRect(0, 0, sheet()->width(), 3)));
+    EXPECT_TRUE((watch.painted[sheet()] & interior->mask()).isEmpty());
+    // The corners are painted over the stage, as before.
+    EXPECT_EQ(watch.painted[sheet()], corners);
     // The view round the sheet, where its shadow lies, stays as it was.
     const QRect onView(sheet()->mapTo(canvas()->viewport(), QPoint(0, 0)), sheet()->size());
     EXPECT_TRUE((watch.painted[canvas()->viewport()] - onView).isEmpty());
