@@ -32,11 +32,16 @@ std::vector<Page> newProjectPages(const Preset* preset) {
 namespace {
 
 // 12345 as "12,345".
+// Appends rather than inserts: GCC 12 reports a bogus overflow in string::insert here once
+// inlined with its neighbours.
 std::string grouped(std::size_t n) {
-    std::string digits = std::to_string(n);
-    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
-        digits.insert(static_cast<std::size_t>(at), ",");
-    return digits;
+    const std::string digits = std::to_string(n);
+    std::string out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "ui/editor_document.hpp"
+#include "ui/qt_text.hpp"
 
 #include "engine/palettes.hpp"
 #include "engine/presets.hpp"
@@ -33,10 +34,6 @@
 namespace velmo::ui {
 
 namespace {
-
-QString qs(const std::string& s) {
-    return QString::fromStdString(s);
-}
 
 // A file's name as a person sees it.
 QString fileName(const std::string& path) {

@@ -1,4 +1,5 @@
 #include "ui/editor_view.hpp"
+#include "ui/qt_text.hpp"
 
 #include "ui/accessibility.hpp"
 #include "ui/appearance.hpp"
@@ -42,10 +43,6 @@ namespace {
 
 constexpr int kToastMs = 2200;
 constexpr int kWarningMs = 8000;
-
-QString qs(const std::string& s) {
-    return QString::fromStdString(s);
-}
 
 QString twoDigits(long n) {
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));

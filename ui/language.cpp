@@ -12,7 +12,7 @@ namespace velmo::ui {
 
 namespace {
 
-constexpr std::array<std::pair<Language, std::string_view>, 3> kIds{{
+constexpr std::array<std::pair<Language, std::string_view>, 3> kLanguageIds{{
     {Language::System, "system"},
     {Language::English, "en"},
     {Language::Spanish, "es"},
@@ -40,13 +40,13 @@ void drop(std::unique_ptr<QTranslator>& t) {
 }  // namespace
 
 std::string languageId(Language language) {
-    for (const auto& [l, id] : kIds)
+    for (const auto& [l, id] : kLanguageIds)
         if (l == language) return std::string(id);
     return "system";
 }
 
 std::optional<Language> languageFromId(std::string_view id) {
-    for (const auto& [l, known] : kIds)
+    for (const auto& [l, known] : kLanguageIds)
         if (known == id) return l;
     return std::nullopt;
 }

@@ -1,4 +1,5 @@
 #include "ui/page_settings_panel.hpp"
+#include "ui/qt_text.hpp"
 
 #include "engine/palettes.hpp"
 #include "engine/text.hpp"
@@ -35,10 +36,6 @@
 namespace velmo::ui {
 
 namespace {
-
-QString qs(const std::string& s) {
-    return QString::fromStdString(s);
-}
 
 std::vector<std::string> colours(const auto& palette) {
     return {palette.begin(), palette.end()};

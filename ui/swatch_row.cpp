@@ -21,7 +21,7 @@ namespace velmo::ui {
 namespace {
 
 constexpr double kDiameter = 18;
-constexpr double kGap = 5;
+constexpr double kSwatchGap = 5;
 // Room around the circle for the marking rings (3.5 px) at the hover size (1.15).
 constexpr int kBox = static_cast<int>(kDiameter) + 2 * kSwatchOverhang;
 
@@ -33,8 +33,8 @@ class Swatches : public QWidget {
         const auto children = findChildren<Swatch*>(Qt::FindDirectChildrenOnly);
         int i = 0;
         for (Swatch* s : children)
-            s->setGeometry(static_cast<int>(i++ * (kDiameter + kGap)), 0, kBox, kBox);
-        setFixedSize(static_cast<int>(std::max(0, i - 1) * (kDiameter + kGap)) + kBox, kBox);
+            s->setGeometry(static_cast<int>(i++ * (kDiameter + kSwatchGap)), 0, kBox, kBox);
+        setFixedSize(static_cast<int>(std::max(0, i - 1) * (kDiameter + kSwatchGap)) + kBox, kBox);
     }
 };
 

@@ -1,4 +1,5 @@
 #include "ui/template_library_panel.hpp"
+#include "ui/qt_text.hpp"
 
 #include "ui/accessibility.hpp"
 #include "ui/icons.hpp"
@@ -30,10 +31,6 @@ namespace velmo::ui {
 
 namespace {
 
-QString qs(const std::string& s) {
-    return QString::fromStdString(s);
-}
-
 const QString kDash = QString::fromUtf8("\u2014");
 // The name of a style's delete button.
 QString deleteName() {
@@ -47,7 +44,7 @@ enum Role { SubRole = Qt::UserRole + 1 };
 constexpr int kCardHeight = 64;
 constexpr int kCardGap = 6;
 constexpr int kPitch = kCardHeight + kCardGap;
-constexpr int kPad = 8;
+constexpr int kCardPad = 8;
 constexpr QSize kThumbSize{34, 48};
 constexpr int kColumnGap = 10;
 constexpr int kDeleteSize = 14 + 2 * 4;
@@ -93,17 +90,17 @@ struct StyleParts {
 StyleParts partsOf(int top, int width) {
     StyleParts p;
     p.card = QRect(0, top, width, kCardHeight);
-    p.thumb = QRect(QPoint(kPad, top + kPad), kThumbSize);
-    p.remove = QRect(width - kPad - kDeleteSize, top + (kCardHeight - kDeleteSize) / 2, kDeleteSize,
-                     kDeleteSize);
+    p.thumb = QRect(QPoint(kCardPad, top + kCardPad), kThumbSize);
+    p.remove = QRect(width - kCardPad - kDeleteSize, top + (kCardHeight - kDeleteSize) / 2,
+                     kDeleteSize, kDeleteSize);
     const int left = p.thumb.right() + 1 + kColumnGap;
     const int right = p.remove.left() - kColumnGap;
     // Each line as tall as a label of it, the two centred in the card's padding with the odd
     // pixel above.
     const int nameHeight = qCeil(QFontMetricsF(nameFont()).height());
     const int subHeight = qCeil(QFontMetricsF(subFont()).height());
-    const int inner = kCardHeight - 2 * kPad;
-    const int textTop = top + kPad + (inner - (nameHeight + kNameToSub + subHeight) + 1) / 2;
+    const int inner = kCardHeight - 2 * kCardPad;
+    const int textTop = top + kCardPad + (inner - (nameHeight + kNameToSub + subHeight) + 1) / 2;
     p.name = QRect(left, textTop, std::max(0, right - left), nameHeight);
     p.sub = QRect(left, textTop + nameHeight + kNameToSub, std::max(0, right - left), subHeight);
     return p;

@@ -15,7 +15,7 @@ namespace velmo::ui {
 
 namespace {
 
-constexpr int kPadX = 16, kPadY = 10, kGap = 8, kCheck = 12;
+constexpr int kToastPadX = 16, kToastPadY = 10, kToastGap = 8, kCheck = 12;
 constexpr int kShadowReach = 40;  // room for the shadow round the pill
 constexpr int kBottom = 24;
 constexpr int kSideMargin = 24;  // the pill keeps this far from the window's sides
@@ -46,7 +46,7 @@ Toast::Toast(QWidget* parent) : QWidget(parent), animation_(new QVariantAnimatio
 int Toast::bandHeight() const {
     // One line of text in its pill, the pill's distance from the bottom, and the 8 px it
     // rises from as it comes in.
-    return kBottom + 2 * kPadY + std::max(QFontMetrics(font()).height(), kCheck) + 8;
+    return kBottom + 2 * kToastPadY + std::max(QFontMetrics(font()).height(), kCheck) + 8;
 }
 
 void Toast::setMessage(const QString& message, Kind kind) {
@@ -84,7 +84,7 @@ void Toast::layoutText() {
     const QFontMetrics fm(font());
     const QWidget* p = parentWidget();
     const int room =
-        std::min(kMaxTextWidth, p->width() - 2 * kSideMargin - 2 * kPadX - kCheck - kGap);
+        std::min(kMaxTextWidth, p->width() - 2 * kSideMargin - 2 * kToastPadX - kCheck - kToastGap);
     const int width = std::max(80, room);
     lines_.clear();
     QTextLayout layout(message_, font());
@@ -111,9 +111,9 @@ void Toast::layoutText() {
 
 QSize Toast::pillSize() const {
     const QFontMetrics fm(font());
-    const int w = 2 * kPadX + kCheck + kGap + textWidth_ + 1;
+    const int w = 2 * kToastPadX + kCheck + kToastGap + textWidth_ + 1;
     const int h =
-        2 * kPadY +
+        2 * kToastPadY +
         std::max(fm.height() * static_cast<int>(std::max<qsizetype>(1, lines_.size())), kCheck);
     return {w, h};
 }
@@ -145,7 +145,7 @@ void Toast::paintEvent(QPaintEvent*) {
     const QRectF box(kShadowReach, kShadowReach, pill.width(), pill.height());
     const QFontMetrics fm(font());
     // One line keeps the pill's round ends; wrapped lines a rounded box.
-    const double radius = lines_.size() > 1 ? fm.height() / 2.0 + kPadY : box.height() / 2;
+    const double radius = lines_.size() > 1 ? fm.height() / 2.0 + kToastPadY : box.height() / 2;
     paintBoxShadow(p, box, radius, 8, 32, QColor(0, 0, 0, 0x4d));
     p.setPen(Qt::NoPen);
     const bool failure = kind_ == Kind::Failure;
@@ -154,8 +154,8 @@ void Toast::paintEvent(QPaintEvent*) {
 
     const QColor text = color(Token::Bg2);
     // The mark stands by the first line.
-    const double cy = box.top() + kPadY + fm.height() / 2.0;
-    const QPointF o(box.left() + kPadX, cy - kCheck / 2.0);
+    const double cy = box.top() + kToastPadY + fm.height() / 2.0;
+    const QPointF o(box.left() + kToastPadX, cy - kCheck / 2.0);
     QPen pen(text, 1.5);
     pen.setCapStyle(Qt::RoundCap);
     pen.setJoinStyle(Qt::RoundJoin);
@@ -179,9 +179,9 @@ void Toast::paintEvent(QPaintEvent*) {
     }
     p.setPen(text);
     p.setFont(font());
-    double y = box.top() + kPadY;
+    double y = box.top() + kToastPadY;
     for (const QString& line : lines_) {
-        p.drawText(QRectF(o.x() + kCheck + kGap, y, textWidth_ + 1, fm.height()),
+        p.drawText(QRectF(o.x() + kCheck + kToastGap, y, textWidth_ + 1, fm.height()),
                    Qt::AlignVCenter | Qt::AlignLeft, line);
         y += fm.height();
     }

@@ -2,6 +2,7 @@
 
 #include "project/document.hpp"
 
+#include "cli/velmo_program.hpp"
 #include "support/run_process.hpp"
 #include "support/scoped_env.hpp"
 
@@ -20,9 +21,7 @@ using testing::runProcess;
 using testing::TempDir;
 using testing::writeFile;
 
-testing::ProcessResult velmo(const std::vector<std::string>& args) {
-    return runProcess(VELMO_BIN, args);
-}
+using testing::velmo;
 
 std::vector<Json> jsonLines(const std::string& text) {
     std::vector<Json> out;

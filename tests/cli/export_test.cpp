@@ -5,6 +5,7 @@
 #include "engine/template.hpp"
 #include "project/document.hpp"
 
+#include "cli/velmo_program.hpp"
 #include "support/image_difference.hpp"
 #include "support/run_process.hpp"
 
@@ -27,9 +28,7 @@ using testing::TempDir;
 using testing::windowDifference;
 using testing::writeFile;
 
-ProcessResult velmo(const std::vector<std::string>& args) {
-    return runProcess(VELMO_BIN, args);
-}
+using testing::velmo;
 
 // A program from the PATH, as a shell would find it.
 ProcessResult tool(const std::string& name, const std::vector<std::string>& args) {

@@ -5,6 +5,7 @@
 #include "project/print_scale.hpp"
 #include "project/template_library.hpp"
 
+#include "cli/velmo_program.hpp"
 #include "support/damaged_storage.hpp"
 #include "support/run_process.hpp"
 #include "support/scoped_env.hpp"
@@ -27,9 +28,7 @@ using testing::ScopedEnv;
 using testing::TempDir;
 using testing::writeFile;
 
-testing::ProcessResult velmo(const std::vector<std::string>& args) {
-    return runProcess(VELMO_BIN, args);
-}
+using testing::velmo;
 
 // A storage folder that the program and the test share.
 struct Storage {

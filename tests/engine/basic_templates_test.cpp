@@ -12,7 +12,9 @@ namespace {
 using testing::buildTemplate;
 using testing::only;
 
-constexpr double A5W = 148, A5H = 210, A4W = 210, A4H = 297;
+using testing::A5H;
+using testing::A5W;
+constexpr double A4W = 210, A4H = 297;
 
 TEST(Blank, DrawsNothingWhateverItIsGiven) {
     EXPECT_TRUE(buildTemplate("blank", A5W, A5H).empty());

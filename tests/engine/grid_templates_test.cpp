@@ -13,12 +13,10 @@ namespace {
 using testing::buildTemplate;
 using testing::only;
 
-constexpr double A5W = 148, A5H = 210;
+using testing::A5H;
+using testing::A5W;
+using testing::plain;
 const double kSqrt3 = std::sqrt(3.0);
-
-bool plain(const Line& l) {
-    return !l.color && !l.weight && !l.opacity && !l.dash;
-}
 
 TEST(SegmentSet, IdentityIsTheNormalisedSegmentToAThousandthOfAMillimetre) {
     struct Case {

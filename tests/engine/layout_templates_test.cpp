@@ -12,7 +12,8 @@ namespace {
 using testing::buildTemplate;
 using testing::only;
 
-constexpr double A5W = 148, A5H = 210;
+using testing::A5H;
+using testing::A5W;
 
 TEST(Storyboard, DefaultOnA5IsAFrameThenACaptionLinePerCellRowByRow) {
     const auto prims = buildTemplate("storyboard", A5W, A5H);

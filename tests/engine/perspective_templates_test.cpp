@@ -13,7 +13,9 @@ namespace {
 using testing::buildTemplate;
 using testing::only;
 
-constexpr double A5W = 148, A5H = 210;
+using testing::A5H;
+using testing::A5W;
+using testing::plain;
 const DrawingArea kA5Area = {15, 118, 180};
 
 Json resolved(const std::string& id, const Json& stored = Json::object()) {
@@ -28,10 +30,6 @@ double offLine(const Line& l, double px, double py) {
 
 bool isHorizon(const Line& l, const char* colour = "#7AA5D2") {
     return l.color == colour && l.opacity == 0.4 && l.dash == horizonDash && !l.weight;
-}
-
-bool plain(const Line& l) {
-    return !l.color && !l.weight && !l.opacity && !l.dash;
 }
 
 TEST(DepthAndRecession, ValuesRunFromTheFirstEndAndCrowdWithTheExponent) {

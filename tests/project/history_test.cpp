@@ -11,9 +11,7 @@
 namespace velmo {
 namespace {
 
-Page named(const std::string& id, const Json& extra = Json::object()) {
-    return testing::page(id, "dots", extra);
-}
+using testing::named;
 
 struct Fixture {
     ProjectStore store{

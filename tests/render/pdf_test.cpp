@@ -49,10 +49,6 @@ std::vector<PdfPage> readPdf(const std::string& bytes) {
     return pages;
 }
 
-Page pageOf(const Json& data) {
-    return Page(data);
-}
-
 std::vector<PdfPage> exportPages(const std::vector<Page>& pages) {
     const PdfOutput out = pdfDocument(pages);
     if (!out.bytes) {
@@ -85,7 +81,7 @@ TEST(PdfExport, EachPageInItsOwnFormatAtTheNamedPointSizes) {
     };
     std::vector<Page> pages;
     for (const auto& c : cases)
-        pages.push_back(pageOf(c.page));
+        pages.push_back(Page(c.page));
     const auto pdf = exportPages(pages);
     ASSERT_EQ(pdf.size(), std::size(cases));
     for (std::size_t i = 0; i < pdf.size(); ++i) {
@@ -98,7 +94,7 @@ TEST(PdfExport, BuildsReceiveThePdfPageSize) {
     // Without snapping and margins the last grid line lies on the right edge of the sheet:
     // at 148.00086 mm, 419.53 pt (148 mm would be 419.528 pt).
     const auto pdf =
-        exportPages({pageOf({{"templateId", "grid"}, {"params", {{"snap", 0}, {"margin", 0}}}})});
+        exportPages({Page({{"templateId", "grid"}, {"params", {{"snap", 0}, {"margin", 0}}}})});
     ASSERT_EQ(pdf.size(), 1u);
     EXPECT_NE(pdf[0].drawing.find("\n419.53 595.28 m 419.53 0 l S\n"), std::string::npos)
         << pdf[0].drawing;
@@ -123,7 +119,7 @@ TEST(PdfExport, PaperIsFilledFirstUnlessWhiteOrTransparent) {
     for (const auto& c : cases) {
         Json page = {{"templateId", "grid"}};
         if (!c.bg.is_null()) page["bg"] = c.bg;
-        const auto pdf = exportPages({pageOf(page)});
+        const auto pdf = exportPages({Page(page)});
         ASSERT_EQ(pdf.size(), 1u) << c.name;
         const std::string fill = ".98 .969 .933 rg\n0 0 419.53 595.28 re f\n";
         if (c.filled) {
@@ -187,7 +183,7 @@ TEST(PdfExport, RowsOfCirclesMoveFromCentreToCentre) {
 
 TEST(PdfExport, PageFallBacksForWeightAndInk) {
     const auto pdf =
-        exportPages({pageOf({{"templateId", "lineSingle"}, {"weight", 0}, {"color", ""}})});
+        exportPages({Page({{"templateId", "lineSingle"}, {"weight", 0}, {"color", ""}})});
     ASSERT_EQ(pdf.size(), 1u);
     const std::string style = ".478 .647 .824 RG\n.567 w\n";
     EXPECT_EQ(pdf[0].drawing.substr(0, style.size()), style) << pdf[0].drawing;
@@ -375,7 +371,7 @@ TEST(PdfExport, LineOpacityIsWrittenOnlyWhenAsked) {
 TEST(PdfExport, ATooDensePageFailsTheWholeExportNamingIt) {
     const std::vector<Page> pages = {
         *makePage("grid"), *makePage("dots"),
-        pageOf({{"templateId", "grid"}, {"params", {{"spacing", 1e-6}, {"snap", 0}}}})};
+        Page({{"templateId", "grid"}, {"params", {{"spacing", 1e-6}, {"snap", 0}}}})};
     const PdfOutput out = pdfDocument(pages);
     EXPECT_FALSE(out.bytes);
     EXPECT_EQ(out.error, std::string("page 3: ") + kTooDenseMessage);

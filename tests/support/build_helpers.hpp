@@ -10,6 +10,14 @@
 
 namespace velmo::testing {
 
+// A5 portrait, in mm.
+inline constexpr double A5W = 148, A5H = 210;
+
+// A line with none of its looks set: drawn in the page's ink.
+inline bool plain(const Line& l) {
+    return !l.color && !l.weight && !l.opacity && !l.dash;
+}
+
 inline Primitives buildTemplate(const std::string& id, double w, double h,
                                 const Json& stored = Json::object(),
                                 const std::string& ink = "#7AA5D2", double weight = 0.2) {

@@ -16,4 +16,9 @@ inline Page page(const std::string& id, const std::string& templateId, const Jso
     return p;
 }
 
+// A dot-grid page with this id.
+inline Page named(const std::string& id, const Json& extra = Json::object()) {
+    return page(id, "dots", extra);
+}
+
 }  // namespace velmo::testing
