@@ -308,6 +308,62 @@ TEST(Painter, TranslucentParallelLinesThroughALayerLookAsIfStrokedOneByOne) {
     }
 }
 
+// A page painted on the direct path, on the engine's, and by the plain painter: each line
+// stroked on its own with its dashes. `clip` is in device pixels (empty: none); the page's
+// origin lies at `origin` in the images.
+struct ThreeWays {
+    QImage direct, engine, plain;
+    PaintStats stats;
+};
+ThreeWays paintThreeWays(const std::vector<ResolvedElement>& elements, double scale,
+                         const QRect& clip, QPointF origin) {
+    const int w = static_cast<int>(42 * scale), h = static_cast<int>(41 * scale);
+    ThreeWays out{whiteImage(w, h), whiteImage(w, h), whiteImage(w, h), {}};
+    for (QImage* image : {&out.direct, &out.engine}) {
+        QPainter p(image);
+        p.translate(origin);
+        if (!clip.isEmpty()) p.setClipRect(QRectF(clip).translated(-origin));
+        paintElements(p, elements, scale, QRectF(0, 0, 42, 41),
+                      image == &out.direct ? &out.stats : nullptr,
+                      image == &out.direct ? LinePath::Direct : LinePath::Engine);
+    }
+    QPainter p(&out.plain);
+    p.translate(origin);
+    if (!clip.isEmpty()) p.setClipRect(QRectF(clip).translated(-origin));
+    p.setRenderHint(QPainter::Antialiasing);
+    for (const auto& e : elements) {
+        QPen pen(QColor(e.color.r, e.color.g, e.color.b,
+                        static_cast<int>(std::lround(e.opacity * 255))));
+        const double width = e.width * scale;
+        pen.setWidthF(width);
+        pen.setCapStyle(Qt::FlatCap);
+        if (e.dash)
+            pen.setDashPattern({(*e.dash)[0] * scale / width, (*e.dash)[1] * scale / width});
+        p.setPen(pen);
+        p.drawLine(QLineF(e.geometry[0] * scale, e.geometry[1] * scale, e.geometry[2] * scale,
+                          e.geometry[3] * scale));
+    }
+    return out;
+}
+
+// The direct picture matches the engine's and the plain painter's within antialiasing, and
+// lays nothing outside the clip.
+void expectLikeTheEngineAndInsideTheClip(const ThreeWays& images, const QRect& clip,
+                                         const char* name) {
+    for (const QImage* other : {&images.engine, &images.plain}) {
+        const Difference d = compare(images.direct, *other);
+        EXPECT_LE(d.max, 32) << name;
+        EXPECT_LE(d.mean, 1.5) << name;
+        EXPECT_NEAR(ink(images.direct) / ink(*other), 1, 0.03) << name;
+    }
+    if (clip.isEmpty()) return;
+    for (int y = 0; y < images.direct.height(); ++y)
+        for (int x = 0; x < images.direct.width(); ++x)
+            if (!clip.contains(x, y)) {
+                ASSERT_EQ(images.direct.pixel(x, y), qRgb(255, 255, 255)) << name;
+            }
+}
+
 // Lines as the densest pages have them: a lattice of short diagonals (isometric), steep
 // ones, translucent ones that cross (a room's grid), horizontal and vertical ones at the
 // page weight, and one long line across everything.
@@ -376,51 +432,11 @@ TEST(Painter, DirectLinesDrawThePictureTheEngineDraws) {
          closeGuides},
     };
     for (const Case& c : cases) {
-        const auto elements = c.drawing();
-        const int w = static_cast<int>(42 * c.scale), h = static_cast<int>(41 * c.scale);
-        QImage direct = whiteImage(w, h), engine = whiteImage(w, h), plain = whiteImage(w, h);
-        PaintStats stats;
-        for (QImage* image : {&direct, &engine}) {
-            QPainter p(image);
-            p.translate(c.origin);
-            if (!c.clip.isEmpty()) p.setClipRect(QRectF(c.clip).translated(-c.origin));
-            paintElements(p, elements, c.scale, QRectF(0, 0, 42, 41),
-                          image == &direct ? &stats : nullptr,
-                          image == &direct ? LinePath::Direct : LinePath::Engine);
-        }
-        {
-            // The plain painter: each line stroked on its own.
-            QPainter p(&plain);
-            p.translate(c.origin);
-            if (!c.clip.isEmpty()) p.setClipRect(QRectF(c.clip).translated(-c.origin));
-            p.setRenderHint(QPainter::Antialiasing);
-            for (const auto& e : elements) {
-                QPen pen(QColor(e.color.r, e.color.g, e.color.b,
-                                static_cast<int>(std::lround(e.opacity * 255))));
-                pen.setWidthF(e.width * c.scale);
-                pen.setCapStyle(Qt::FlatCap);
-                p.setPen(pen);
-                p.drawLine(QLineF(e.geometry[0] * c.scale, e.geometry[1] * c.scale,
-                                  e.geometry[2] * c.scale, e.geometry[3] * c.scale));
-            }
-        }
-        EXPECT_EQ(stats.stroked + stats.oneByOne + stats.layered, 0u) << c.name;
-        EXPECT_GT(stats.rasterised, 0u) << c.name;
-        for (const QImage* other : {&engine, &plain}) {
-            const Difference d = compare(direct, *other);
-            EXPECT_LE(d.max, 32) << c.name;
-            EXPECT_LE(d.mean, 1.5) << c.name;
-            EXPECT_NEAR(ink(direct) / ink(*other), 1, 0.03) << c.name;
-        }
-        // Nothing outside the clip.
-        if (c.clip.isEmpty()) continue;
-        for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x) {
-                if (!c.clip.contains(x, y)) {
-                    ASSERT_EQ(direct.pixel(x, y), qRgb(255, 255, 255)) << c.name;
-                }
-            }
-        }
+        const ThreeWays images = paintThreeWays(c.drawing(), c.scale, c.clip, c.origin);
+        EXPECT_EQ(images.stats.stroked + images.stats.oneByOne + images.stats.layered, 0u)
+            << c.name;
+        EXPECT_GT(images.stats.rasterised, 0u) << c.name;
+        expectLikeTheEngineAndInsideTheClip(images, c.clip, c.name);
     }
 }
 
@@ -462,51 +478,11 @@ TEST(Painter, DirectDashesDrawThePictureTheEngineDraws) {
     };
     const auto elements = dashedLines();
     for (const Case& c : cases) {
-        const int w = static_cast<int>(42 * c.scale), h = static_cast<int>(41 * c.scale);
-        QImage direct = whiteImage(w, h), engine = whiteImage(w, h), plain = whiteImage(w, h);
-        PaintStats stats;
-        for (QImage* image : {&direct, &engine}) {
-            QPainter p(image);
-            p.translate(c.origin);
-            if (!c.clip.isEmpty()) p.setClipRect(QRectF(c.clip).translated(-c.origin));
-            paintElements(p, elements, c.scale, QRectF(0, 0, 42, 41),
-                          image == &direct ? &stats : nullptr,
-                          image == &direct ? LinePath::Direct : LinePath::Engine);
-        }
-        {
-            // The plain painter: each line stroked on its own with its dashes.
-            QPainter p(&plain);
-            p.translate(c.origin);
-            if (!c.clip.isEmpty()) p.setClipRect(QRectF(c.clip).translated(-c.origin));
-            p.setRenderHint(QPainter::Antialiasing);
-            for (const auto& e : elements) {
-                QPen pen(QColor(e.color.r, e.color.g, e.color.b,
-                                static_cast<int>(std::lround(e.opacity * 255))));
-                const double width = e.width * c.scale;
-                pen.setWidthF(width);
-                pen.setCapStyle(Qt::FlatCap);
-                pen.setDashPattern(
-                    {(*e.dash)[0] * c.scale / width, (*e.dash)[1] * c.scale / width});
-                p.setPen(pen);
-                p.drawLine(QLineF(e.geometry[0] * c.scale, e.geometry[1] * c.scale,
-                                  e.geometry[2] * c.scale, e.geometry[3] * c.scale));
-            }
-        }
-        EXPECT_EQ(stats.filledAsRects, c.asRects) << c.name;
-        EXPECT_EQ(stats.rasterised, c.rasterised) << c.name;
-        EXPECT_EQ(stats.oneByOne, elements.size() - c.asRects - c.rasterised) << c.name;
-        for (const QImage* other : {&engine, &plain}) {
-            const Difference d = compare(direct, *other);
-            EXPECT_LE(d.max, 32) << c.name;
-            EXPECT_LE(d.mean, 1.5) << c.name;
-            EXPECT_NEAR(ink(direct) / ink(*other), 1, 0.03) << c.name;
-        }
-        if (c.clip.isEmpty()) continue;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                if (!c.clip.contains(x, y)) {
-                    ASSERT_EQ(direct.pixel(x, y), qRgb(255, 255, 255)) << c.name;
-                }
+        const ThreeWays images = paintThreeWays(elements, c.scale, c.clip, c.origin);
+        EXPECT_EQ(images.stats.filledAsRects, c.asRects) << c.name;
+        EXPECT_EQ(images.stats.rasterised, c.rasterised) << c.name;
+        EXPECT_EQ(images.stats.oneByOne, elements.size() - c.asRects - c.rasterised) << c.name;
+        expectLikeTheEngineAndInsideTheClip(images, c.clip, c.name);
     }
 }
 
