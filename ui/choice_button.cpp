@@ -77,15 +77,7 @@ void ChoiceButton::setMixed(bool mixed) {
 }
 
 void ChoiceButton::setOn(bool on) {
-    if (mixed_) {
-        mixed_ = false;
-        setClass(this, "mixed", false);
-        QAccessible::State changed;
-        changed.checkStateMixed = true;
-        QAccessibleStateChangeEvent event(this, changed);
-        QAccessible::updateAccessibility(&event);
-        update();
-    }
+    setMixed(false);
     if (on == isChecked()) return;
     setChecked(on);
     setClass(this, "on", on);

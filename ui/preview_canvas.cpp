@@ -113,13 +113,13 @@ class PreviewSheet : public QWidget {
     void resizeEvent(QResizeEvent*) override {
         interior_->setGeometry(rect());
         QRegion inside(rect());
-        for (const QRect& corner : cornerSquares(size()))
-            inside -= corner;
-        interior_->setMask(inside);
         QPainterPath rounded, corners;
         rounded.addRoundedRect(QRectF(rect()), kCorner, kCorner);
-        for (const QRect& corner : cornerSquares(size()))
+        for (const QRect& corner : cornerSquares(size())) {
+            inside -= corner;
             corners.addRect(QRectF(corner));
+        }
+        interior_->setMask(inside);
         cornerClip_ = rounded.intersected(corners);
     }
     void mousePressEvent(QMouseEvent* event) override { canvas_->sheetPressed(event); }
