@@ -37,15 +37,15 @@ class Subscription {
     std::function<void()> cancel_;
 };
 
-// Observers of any kind, called in the order they subscribed; one may end its own or
-// another subscription while being called.
+// Observers of any kind, called in the order they subscribed (those that asked to go
+// first before all others); one may end its own or another subscription while being called.
 template <typename... Args>
 class ObserverList {
   public:
     using Observer = std::function<void(Args...)>;
 
-    [[nodiscard]] Subscription subscribe(Observer observer) {
-        const int token = state_->next++;
+    [[nodiscard]] Subscription subscribe(Observer observer, bool first = false) {
+        const int token = first ? state_->nextFirst++ : state_->next++;
         state_->observers.emplace(token, std::make_shared<Observer>(std::move(observer)));
         std::weak_ptr<State> weak = state_;
         return Subscription([weak, token] {
@@ -63,6 +63,7 @@ class ObserverList {
     struct State {
         std::map<int, std::shared_ptr<Observer>> observers;
         int next = 1;
+        int nextFirst = -(1 << 30);  // those that go first, below every other token
     };
     std::shared_ptr<State> state_ = std::make_shared<State>();
 };

@@ -281,8 +281,8 @@ void ProjectStore::setHandle(const std::string& key, double x, double y) {
     if (auto moved = withHandle(*sel, key, x, y)) updatePage(*moved);
 }
 
-Subscription ProjectStore::subscribe(Observer observer) const {
-    return observers_.subscribe(std::move(observer));
+Subscription ProjectStore::subscribe(Observer observer, bool first) const {
+    return observers_.subscribe(std::move(observer), first);
 }
 
 void ProjectStore::setPages(std::vector<Page> pages) {

@@ -121,7 +121,9 @@ class ProjectStore {
     // Observers are called after each operation that changed something; inside a Batch
     // they are called once, when the batch ends, with everything it changed.
     // Subscribing changes nothing of the project, so readers of the store may do it.
-    [[nodiscard]] Subscription subscribe(Observer observer) const;
+    // `first`: called before the observers that did not ask for it (work that another thread
+    // does from the change starts before the interface's own updates).
+    [[nodiscard]] Subscription subscribe(Observer observer, bool first = false) const;
 
     class Batch {
       public:

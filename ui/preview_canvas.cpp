@@ -254,7 +254,8 @@ PreviewCanvas::PreviewCanvas(EditorDocument& document, QWidget* root, Notify not
     connect(&renderer_, &SheetRenderer::pictureReady, this, &PreviewCanvas::pictureReady);
     connect(&document_, &EditorDocument::stopping, &renderer_, &SheetRenderer::stop);
     root_->installEventFilter(this);
-    subscription_ = store_.subscribe([this](const StoreChange&) { storeChanged(); });
+    // First: the picture is drawn on other threads while the panels follow the change.
+    subscription_ = store_.subscribe([this](const StoreChange&) { storeChanged(); }, true);
     storeChanged();
 }
 

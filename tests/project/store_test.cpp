@@ -372,6 +372,17 @@ TEST(ProjectStore, ASubscriptionEndsWhenItGoes) {
     outlives.reset();  // the store is gone: nothing to end, and no crash
 }
 
+TEST(ProjectStore, ObserversAreCalledInTheirOrderThoseThatAskedFirstBeforeTheRest) {
+    Abcde s;
+    std::string order;
+    Subscription a = s.subscribe([&](auto&) { order += "a"; });
+    Subscription b = s.subscribe([&](auto&) { order += "b"; }, true);
+    Subscription c = s.subscribe([&](auto&) { order += "c"; });
+    Subscription d = s.subscribe([&](auto&) { order += "d"; }, true);
+    s.select("B");
+    EXPECT_EQ(order, "bdac");
+}
+
 TEST(ProjectStore, ObserversHearWhatEachStepChanged) {
     struct Case {
         const char* name;
