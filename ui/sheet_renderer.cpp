@@ -26,9 +26,10 @@ constexpr int kMinBandHeight = 64;
 std::shared_ptr<const SheetBuild> buildSheet(const Page& page) {
     auto build = std::make_shared<SheetBuild>();
     build->page = page;
-    if (const auto prims = buildPage(page, pageSize(page), page.lineWeight()))
+    if (const auto prims = buildPage(page, pageSize(page), page.lineWeight())) {
         build->elements = resolvePrimitives(*prims, page.ink(), page.lineWeight());
-    else
+        build->costBound = rasterCostBound(build->elements);
+    } else
         build->tooDense = true;
     return build;
 }
@@ -36,6 +37,9 @@ std::shared_ptr<const SheetBuild> buildSheet(const Page& page) {
 std::optional<QString> cannotDraw(const SheetBuild& build, double pxPerMm,
                                   std::optional<QRectF> visible) {
     if (build.tooDense) return QString::fromUtf8(kTooDenseMessage);
+    // Well within the budget by the bound: no pass over the elements before painting them
+    // (on the densest pages a tenth of the paint). Half, so that rounding cannot matter.
+    if (pxPerMm > 0 && build.costBound.at(pxPerMm) <= kRasterBudget / 2) return std::nullopt;
     const PageSize size = pageSize(build.page);
     const QRectF whole(0, 0, size.width, size.height);
     if (const auto why = rasterRefusal(build.elements, pxPerMm, visible ? *visible & whole : whole))

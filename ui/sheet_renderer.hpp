@@ -25,6 +25,7 @@ struct SheetBuild {
     Page page;
     bool tooDense = false;
     std::vector<ResolvedElement> elements;
+    RasterCostBound costBound;  // of the elements, for cannotDraw
 };
 
 std::shared_ptr<const SheetBuild> buildSheet(const Page& page);

@@ -713,6 +713,65 @@ RasterCost rasterCost(const std::vector<ResolvedElement>& elements, double scale
     return cost;
 }
 
+RasterCostBound rasterCostBound(const std::vector<ResolvedElement>& elements) {
+    // Each element's part of rasterCost with the visible part's limits left out (a segment
+    // clipped to it is no longer than the whole one, a rim or an area capped by it no
+    // larger), none of it below nothing: an element out of view adds nothing there.
+    RasterCostBound bound{0, 0, 0};
+    for (const ResolvedElement& e : elements) {
+        double elements = 1, edges = 0, area = 0, rows = 0;  // per pixel or square pixel
+        const auto& g = e.geometry;
+        const double width = e.filled ? 0 : e.width;
+        if (e.filled || width > 0) {
+            switch (e.kind) {
+                case ElementKind::Line: {
+                    const double dx = g[2] - g[0], dy = g[3] - g[1];
+                    const double squared = dx * dx + dy * dy;
+                    const double length =
+                        std::isfinite(squared) ? std::sqrt(squared) : std::hypot(dx, dy);
+                    edges = 2 * length * kEdgeWeight;
+                    area = length * width * kLineAreaWeight;
+                    if (e.opacity < 1) rows = std::abs(g[3] - g[1]) + width;
+                    if (e.dash) {
+                        const double period = (*e.dash)[0] + (*e.dash)[1];
+                        if (period > 0) elements += std::min(length / period, kMaxDashes);
+                    }
+                    break;
+                }
+                case ElementKind::Circle: {
+                    const double rim = 2 * M_PI * g[2];
+                    if (e.filled) {
+                        edges = rim * kFilledRimWeight;
+                        area = M_PI * g[2] * g[2] * kFillAreaWeight;
+                    } else {
+                        edges = 2 * rim * kStrokedCurveWeight;
+                        area = rim * width * kCurveAreaWeight;
+                    }
+                    break;
+                }
+                case ElementKind::Rect: {
+                    const double rim = 2 * (g[2] + g[3]);
+                    if (e.filled) {
+                        edges = rim * kEdgeWeight;
+                        area = g[2] * g[3] * kFillAreaWeight;
+                    } else {
+                        edges = 2 * rim * kEdgeWeight;
+                        area = rim * width * kLineAreaWeight;
+                    }
+                    break;
+                }
+            }
+        }
+        // Not std::max: a part that is not a number must reach the sum, so that the bound
+        // settles nothing.
+        const auto atLeastNothing = [](double v) { return v < 0 ? 0.0 : v; };
+        bound.fixed += elements * kElementWeight;
+        bound.perPx += atLeastNothing(edges) + atLeastNothing(rows) * kTranslucentRowWeight;
+        bound.perPxSquared += atLeastNothing(area);
+    }
+    return bound;
+}
+
 std::optional<std::string> rasterRefusal(const std::vector<ResolvedElement>& elements, double scale,
                                          const QRectF& visible) {
     if (rasterCost(elements, scale, visible).total() <= kRasterBudget) return std::nullopt;

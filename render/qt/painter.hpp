@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QRectF>
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -55,6 +56,18 @@ struct RasterCost {
 
 RasterCost rasterCost(const std::vector<ResolvedElement>& elements, double scale,
                       const QRectF& visible);
+
+// A bound on RasterCost::total() of the elements at a scale, within any visible part:
+// `fixed + perPx * scale + perPxSquared * scale * scale`. Made once for a drawing, it
+// settles at once that a page at a scale is within the budget, where the exact cost takes
+// a pass over every element; when it does not, the exact cost decides.
+struct RasterCostBound {
+    // Unmade, it settles nothing.
+    double fixed = std::numeric_limits<double>::infinity(), perPx = 0, perPxSquared = 0;
+    double at(double scale) const { return fixed + (perPx + perPxSquared * scale) * scale; }
+};
+
+RasterCostBound rasterCostBound(const std::vector<ResolvedElement>& elements);
 
 // The most a page's drawing may cost (RasterCost::total): a few seconds of painting, less
 // than a 1200 dpi image of any page takes to encode as PNG. Every setting of the

@@ -796,29 +796,31 @@ TEST(RasterBudget, OnlyTheVisiblePartCounts) {
     EXPECT_EQ(rasterCost(elements, scale, QRectF(500, 500, 10, 10)).total(), 0);
 }
 
+// Every template at the densest setting of its sliders.
+const std::pair<const char*, const char*> kDensest[] = {
+    {"grid", R"({"spacing":2,"margin":0})"},
+    {"lineSingle", R"({"spacing":4,"marginX":0,"marginTop":0,"marginBottom":0})"},
+    {"lineDouble", R"({"spacing":6,"innerGap":1.5,"marginX":0,"marginTop":0})"},
+    {"dots", R"({"spacing":2,"margin":0,"snap":0,"dotSize":1.6})"},
+    {"iso", R"({"spacing":3,"margin":0})"},
+    {"hex", R"({"size":3,"margin":0,"orientation":"flat","snap":0})"},
+    {"polar", R"({"rings":25,"spokes":72,"margin":0})"},
+    {"persp1", R"({"margin":0,"rays":72,"depthCount":20})"},
+    {"persp1Room", R"({"margin":0,"size":0.15,"ceiling":1,"leftWall":1,"rightWall":1,)"
+                   R"("backWall":1,"gridCount":15})"},
+    {"persp2", R"({"margin":0,"rays":50,"leadingEdge":1,"tickMarks":1})"},
+    {"persp3", R"({"margin":0,"rays":40})"},
+    {"storyboard", R"({"cols":4,"rows":5,"gap":2,"margin":4,"caption":20})"},
+    {"caligrafia", R"({"xHeight":3,"rowSpacing":10,"slant":30,"slantSpacing":0.5,)"
+                   R"("marginX":0,"marginTop":0})"},
+    {"pentagrama", R"({"lineGap":1.2,"staffGap":8,"marginX":0,"marginTop":0})"},
+};
+
 // Real pages paint: every template at the densest setting of its sliders, at the heaviest
 // line weight, on A4. The calligraphy page's densest slanted lines are the one exception
 // above 600 dpi: translucent lines that steep are blended row by row, and slowly.
 TEST(RasterBudget, TheDensestSliderSettingsPaint) {
-    const std::pair<const char*, const char*> densest[] = {
-        {"grid", R"({"spacing":2,"margin":0})"},
-        {"lineSingle", R"({"spacing":4,"marginX":0,"marginTop":0,"marginBottom":0})"},
-        {"lineDouble", R"({"spacing":6,"innerGap":1.5,"marginX":0,"marginTop":0})"},
-        {"dots", R"({"spacing":2,"margin":0,"snap":0,"dotSize":1.6})"},
-        {"iso", R"({"spacing":3,"margin":0})"},
-        {"hex", R"({"size":3,"margin":0,"orientation":"flat","snap":0})"},
-        {"polar", R"({"rings":25,"spokes":72,"margin":0})"},
-        {"persp1", R"({"margin":0,"rays":72,"depthCount":20})"},
-        {"persp1Room", R"({"margin":0,"size":0.15,"ceiling":1,"leftWall":1,"rightWall":1,)"
-                       R"("backWall":1,"gridCount":15})"},
-        {"persp2", R"({"margin":0,"rays":50,"leadingEdge":1,"tickMarks":1})"},
-        {"persp3", R"({"margin":0,"rays":40})"},
-        {"storyboard", R"({"cols":4,"rows":5,"gap":2,"margin":4,"caption":20})"},
-        {"caligrafia", R"({"xHeight":3,"rowSpacing":10,"slant":30,"slantSpacing":0.5,)"
-                       R"("marginX":0,"marginTop":0})"},
-        {"pentagrama", R"({"lineGap":1.2,"staffGap":8,"marginX":0,"marginTop":0})"},
-    };
-    for (const auto& [id, params] : densest) {
+    for (const auto& [id, params] : kDensest) {
         const Page page = pageOf({{"templateId", id},
                                   {"format", "a4"},
                                   {"weight", 0.6},
@@ -832,6 +834,60 @@ TEST(RasterBudget, TheDensestSliderSettingsPaint) {
             EXPECT_EQ(rasterRefusal(elements, 1200 / 25.4, sheet), std::nullopt) << id;
         }
     }
+}
+
+// The bound the preview settles the budget with is never below the cost, for real pages
+// and for odd elements, at every scale and in every part of the page; and an element that
+// is not a number leaves the decision to the cost.
+TEST(RasterBudget, TheBoundIsNeverBelowTheCost) {
+    std::vector<std::pair<std::string, std::vector<ResolvedElement>>> drawings;
+    for (const auto& [id, params] : kDensest) {
+        const Page page = pageOf({{"templateId", id},
+                                  {"format", "a4"},
+                                  {"weight", 0.6},
+                                  {"params", Json::parse(params)}});
+        const auto prims = buildPage(page, pageSize(page), page.lineWeight());
+        ASSERT_TRUE(prims) << id;
+        drawings.emplace_back(id, resolvePrimitives(*prims, page.ink(), page.lineWeight()));
+    }
+    const auto element = [](ElementKind kind, std::array<double, 4> g, bool filled, double width,
+                            double opacity = 1, std::optional<std::array<double, 2>> dash = {}) {
+        ResolvedElement e;
+        e.kind = kind;
+        e.geometry = g;
+        e.filled = filled;
+        e.width = width;
+        e.opacity = opacity;
+        e.dash = dash;
+        return e;
+    };
+    drawings.emplace_back(
+        "odd", std::vector<ResolvedElement>{
+                   element(ElementKind::Line, {-50, 10, 400, 250}, false, 0.4, 0.5, {{1, 0.5}}),
+                   element(ElementKind::Line, {20, 20, 20, 20}, false, 0.3),
+                   element(ElementKind::Line, {0, 0, 100, 0}, false, 0),
+                   element(ElementKind::Line, {0, 5, 100, 5}, true, 0, 0.3),
+                   element(ElementKind::Circle, {50, 50, 300, 0}, false, 2),
+                   element(ElementKind::Circle, {50, 50, -3, 0}, true, 0),
+                   element(ElementKind::Circle, {10, 10, 1, 0}, true, 0),
+                   element(ElementKind::Rect, {-10, -10, 500, 500}, true, 0),
+                   element(ElementKind::Rect, {30, 30, -20, 40}, false, 1.5),
+                   element(ElementKind::Rect, {5, 5, 20, 10}, false, 0.2, 0.4),
+               });
+    const QRectF parts[] = {QRectF(0, 0, 210, 297), QRectF(0, 0, 20, 20), QRectF(60, 90, 30, 5),
+                            QRectF(500, 500, 10, 10)};
+    for (const auto& [name, elements] : drawings) {
+        const RasterCostBound bound = rasterCostBound(elements);
+        for (const double scale : {0.05, 1.0, 150 / 25.4, 1200 / 25.4})
+            for (const QRectF& part : parts)
+                // Equal but for rounding when every element lies wholly in view.
+                EXPECT_LE(rasterCost(elements, scale, part).total(), bound.at(scale) * (1 + 1e-12))
+                    << name << " at " << scale << " in " << part.x() << "," << part.y();
+    }
+    auto broken = drawings.back().second;
+    broken.push_back(element(ElementKind::Line, {0, std::nan(""), 10, 10}, false, 0.3));
+    EXPECT_FALSE(rasterCostBound(broken).at(1) <= kRasterBudget);
+    EXPECT_FALSE(RasterCostBound{}.at(1) <= kRasterBudget);
 }
 
 }  // namespace
