@@ -11,8 +11,13 @@ double roundHalfUp(double value) {
 
 std::optional<Segment> clipSegment(double x1, double y1, double x2, double y2, double xmin,
                                    double ymin, double xmax, double ymax) {
-    double u0 = 0, u1 = 1;
     const double dx = x2 - x1, dy = y2 - y1;
+    // Both ends inside: the loop below would keep the whole segment (u0 = 0, u1 = 1, as the
+    // differences of rounded numbers keep their order), without its four divisions.
+    if (x1 >= xmin && x1 <= xmax && x2 >= xmin && x2 <= xmax && y1 >= ymin && y1 <= ymax &&
+        y2 >= ymin && y2 <= ymax)
+        return Segment{x1 + 0 * dx, y1 + 0 * dy, x1 + dx, y1 + dy};
+    double u0 = 0, u1 = 1;
     const double p[4] = {-dx, dx, -dy, dy};
     const double q[4] = {x1 - xmin, xmax - x1, y1 - ymin, ymax - y1};
     for (int i = 0; i < 4; ++i) {

@@ -1,8 +1,8 @@
 #include "engine/template.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <initializer_list>
 #include <limits>
 #include <type_traits>
 #include <variant>
@@ -84,24 +84,26 @@ double estimateElements(const Template& t, double w, double h, const Json& param
     return t.estimate ? t.estimate(w, h, params) : 0;
 }
 
+// v - v is 0 for a finite v and not a number otherwise, and so is a sum of such
+// differences: one comparison for all of a shape's numbers, unrolled.
+template <typename... Values>
+bool allFinite(Values... v) {
+    return ((v - v) + ... + 0.0) == 0;
+}
+
 bool isFinite(const Primitive& primitive) {
-    const auto finite = [](std::initializer_list<double> values) {
-        for (const double v : values)
-            if (!std::isfinite(v)) return false;
-        return true;
-    };
     return std::visit(
         [&](const auto& p) {
             using T = std::decay_t<decltype(p)>;
-            const bool weight = !p.weight || std::isfinite(*p.weight);
+            const double weight = p.weight ? *p.weight : 0;
             if constexpr (std::is_same_v<T, Line>) {
-                return finite({p.x1, p.y1, p.x2, p.y2}) && weight &&
-                       (!p.opacity || std::isfinite(*p.opacity)) &&
-                       (!p.dash || finite({(*p.dash)[0], (*p.dash)[1]}));
+                const double opacity = p.opacity ? *p.opacity : 0;
+                const std::array<double, 2> dash = p.dash ? *p.dash : std::array<double, 2>{};
+                return allFinite(p.x1, p.y1, p.x2, p.y2, weight, opacity, dash[0], dash[1]);
             } else if constexpr (std::is_same_v<T, Circle>) {
-                return finite({p.cx, p.cy, p.r}) && weight;
+                return allFinite(p.cx, p.cy, p.r, weight);
             } else {
-                return finite({p.x, p.y, p.w, p.h}) && weight;
+                return allFinite(p.x, p.y, p.w, p.h, weight);
             }
         },
         primitive);

@@ -152,10 +152,14 @@ namespace {
 bool smallIdentity(double v, std::int64_t& out) {
     const double p = v * 1000;
     if (!(std::fabs(p) < 0x1p51)) return false;
-    double k = std::round(p);  // halves away from zero
-    if (p - std::floor(p) == 0.5) k = static_cast<double>(identityOf(v));
-    if (!(std::fabs(k) < 0x1p50)) return false;
-    out = static_cast<std::int64_t>(k);  // -0 is 0
+    // Rounded halves away from zero without the library's calls (a hexagonal page asks
+    // for a hundred thousand): below 2^51 the whole part and the rest are exact.
+    const auto whole = static_cast<std::int64_t>(p);
+    const double rest = p - static_cast<double>(whole);
+    std::int64_t k = whole + (rest > 0.5) - (rest < -0.5);
+    if (rest == 0.5 || rest == -0.5) k = identityOf(v);
+    if (!(k < (std::int64_t(1) << 50) && k > -(std::int64_t(1) << 50))) return false;
+    out = k;
     return true;
 }
 
