@@ -7,14 +7,15 @@
 // Also pan and zoom frames.
 //
 //   velmo_canvas_bench [--ratios=1,2] [benchmark flags]
-//   velmo_canvas_bench --probe=build|paint:TEMPLATE:RATIO[:TIMES]
+//   velmo_canvas_bench --probe=build|paint:TEMPLATE:RATIO[:TIMES[:BANDS]]
 //
 // Each pixel ratio runs in a process of its own (the screen's ratio is fixed when the
 // application starts); the steps end with one table of every template at both ratios:
 // the whole step's median and 95th percentile, and the median build and paint.
 //
 // On a machine shared with other work clocks swing two or three times; `--probe` builds, or
-// paints in one band, one template's densest page TIMES times (10) and nothing else, for
+// paints in BANDS bands (1) one after the other, one template's densest page TIMES times
+// (10) and nothing else, for
 // counting instructions and cache misses under callgrind (bench/count_instructions.sh).
 
 #include "editor_harness.hpp"
@@ -466,7 +467,7 @@ int runAll(int argc, char** argv) {
     return 0;
 }
 
-// `--probe=build|paint:TEMPLATE:RATIO[:TIMES]`: see the top of the file.
+// `--probe=build|paint:TEMPLATE:RATIO[:TIMES[:BANDS]]`: see the top of the file.
 int probe(const std::string& request) {
     std::vector<std::string> parts;
     std::stringstream list(request);
@@ -478,6 +479,7 @@ int probe(const std::string& request) {
     if (found == std::end(kDensest)) return 2;
     const double dpr = std::max(1, std::atoi(parts[2].c_str()));
     const int times = parts.size() > 3 ? std::max(1, std::atoi(parts[3].c_str())) : 10;
+    const int bands = parts.size() > 4 ? std::max(1, std::atoi(parts[4].c_str())) : 1;
     velmo::tuneAllocatorForBuilds();
     sharedApplication();
     const Page page = densePage(*found);
@@ -489,7 +491,7 @@ int probe(const std::string& request) {
         const auto build = ui::buildSheet(page);
         const ui::SheetRequest request{page, kFitA4, dpr, QRectF(0, 0, 210 * kFitA4, 297 * kFitA4)};
         for (int i = 0; i < times; ++i)
-            sink += ui::paintSheet(request, *build, nullptr, 1).tiles.size();
+            sink += ui::paintSheet(request, *build, nullptr, bands).tiles.size();
     }
     std::printf("%s %s ratio %g: %d times (%zu)\n", parts[0].c_str(), found->id, dpr, times, sink);
     return 0;

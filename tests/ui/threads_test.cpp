@@ -60,15 +60,15 @@ QImage joined(const SheetPicture& picture) {
 }
 
 // Every band is painted once whoever paints it: a helper thread, or the caller when the
-// helpers have no free thread.
+// helpers have no free thread; and the bands put together are the picture painted whole,
+// pixel for pixel, for straight, slanted, steep and dotted lines laid straight into the
+// pixels across them.
 TEST(SheetBands, EveryBandIsPaintedWhoeverTakesIt) {
-    const Page p = gridPage("b");
-    const auto build = buildSheet(p);
-    const double scale = 3;
-    const SheetRequest request{p, scale, 1, QRectF(0, 0, 148 * scale, 210 * scale)};
-    const QImage alone = joined(paintSheet(request, *build, nullptr, 1));
-    ASSERT_FALSE(alone.isNull());
-
+    Page slanted[] = {gridPage("b"), gridPage("i"), gridPage("c")};
+    slanted[1].set("templateId", "iso");
+    slanted[1].set("params", Json{{"spacing", 3}, {"margin", 0}});
+    slanted[2].set("templateId", "caligrafia");
+    slanted[2].set("params", Json{{"xHeight", 3}, {"slant", 30}, {"slantSpacing", 0.5}});
     TaskPool free(1);
     TaskPool busy(1);
     std::promise<void> gate;
@@ -84,10 +84,17 @@ TEST(SheetBands, EveryBandIsPaintedWhoeverTakesIt) {
         {"a free helper, more bands than threads", &free, 5},
         {"the helper's one thread held", &busy, 3},
     };
-    for (const Case& c : cases) {
-        const SheetPicture picture = paintSheet(request, *build, c.helpers, c.bands);
-        EXPECT_EQ(picture.tiles.size(), static_cast<std::size_t>(c.bands)) << c.name;
-        EXPECT_EQ(joined(picture), alone) << c.name;
+    for (const Page& p : slanted) {
+        const auto build = buildSheet(p);
+        const double scale = 3;
+        const SheetRequest request{p, scale, 1, QRectF(0, 0, 148 * scale, 210 * scale)};
+        const QImage alone = joined(paintSheet(request, *build, nullptr, 1));
+        ASSERT_FALSE(alone.isNull());
+        for (const Case& c : cases) {
+            const SheetPicture picture = paintSheet(request, *build, c.helpers, c.bands);
+            EXPECT_EQ(picture.tiles.size(), static_cast<std::size_t>(c.bands)) << c.name;
+            EXPECT_EQ(joined(picture), alone) << c.name << " " << p.templateId();
+        }
     }
     gate.set_value();
 }
