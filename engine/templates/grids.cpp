@@ -189,15 +189,23 @@ void SegmentSet::append(const Segment& s) {
     order_.push_back(s);
 }
 
+void SegmentSet::reserveLookups(std::size_t n) {
+    std::size_t size = std::max<std::size_t>(64, table_.size());
+    while (size < 2 * n)
+        size *= 2;
+    if (size > table_.size()) grow(size);
+}
+
+void SegmentSet::grow(std::size_t size) {
+    std::vector<Small> old(size, Small{kEmptySlot, 0, 0, 0});
+    old.swap(table_);
+    used_ = 0;
+    for (const Small& k : old)
+        if (k[0] != kEmptySlot) insertSmall(k);
+}
+
 bool SegmentSet::insertSmall(const Small& key) {
-    if (2 * (used_ + 1) > table_.size()) {
-        std::vector<Small> old(std::max<std::size_t>(64, 2 * table_.size()),
-                               Small{kEmptySlot, 0, 0, 0});
-        old.swap(table_);
-        used_ = 0;
-        for (const Small& k : old)
-            if (k[0] != kEmptySlot) insertSmall(k);
-    }
+    if (2 * (used_ + 1) > table_.size()) grow(std::max<std::size_t>(64, 2 * table_.size()));
     std::uint64_t h = 0;
     for (const std::int64_t v : key)
         h = mix(h ^ static_cast<std::uint64_t>(v));
@@ -365,8 +373,10 @@ SegmentSet hexSegments(const HexLattice& l) {
         sinA[k] = std::sin(a);
     }
     SegmentSet set;
-    set.reserve(static_cast<std::size_t>(
-        std::min(3 * (l.nCols + 3) * (l.nRows + 3), static_cast<double>(kPrimitiveBudget))));
+    const auto distinct = static_cast<std::size_t>(
+        std::min(3 * (l.nCols + 3) * (l.nRows + 3), static_cast<double>(kPrimitiveBudget)));
+    set.reserve(distinct);
+    set.reserveLookups(distinct);  // every edge is looked up
     StepGuard guard;  // hexagons wholly outside the area add nothing
     const auto addHexagon = [&](double cx, double cy) {
         guard.step();

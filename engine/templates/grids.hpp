@@ -28,6 +28,8 @@ class SegmentSet {
     // lattice edge away from every clipped piece), without looking it up.
     void addDistinct(const Segment& s);
     void reserve(std::size_t n) { order_.reserve(n); }
+    // Room for `n` segments looked up by add() without the table growing on the way.
+    void reserveLookups(std::size_t n);
 
     const std::vector<Segment>& segments() const { return order_; }
     std::size_t size() const { return order_.size(); }
@@ -44,6 +46,7 @@ class SegmentSet {
     };
     using Small = std::array<std::int64_t, 4>;
     bool insertSmall(const Small& key);
+    void grow(std::size_t size);  // a power of two
     void append(const Segment& s);
 
     std::vector<Small> table_;  // slots; the first element is kEmptySlot when free
