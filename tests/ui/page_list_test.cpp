@@ -390,10 +390,10 @@ TEST_F(PageList, ADragNearTheBottomScrollsTheListAndMarksWhatComesUnder) {
     ASSERT_EQ(bar->value(), 0);
     const QPoint nearBottom(viewport()->width() / 2, viewport()->height() - 4);
     drag(1, {nearBottom}, std::nullopt);
-    QTest::qWait(300);
+    // However busy the machine, until the list has scrolled under the held card.
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return bar->value() > 0 && dropMarked().size() == 1; }, 5000));
     const int scrolled = bar->value();
-    EXPECT_GT(scrolled, 0);
-    ASSERT_EQ(dropMarked().size(), 1);
     const QString target = dropMarked().front();
     QTest::mouseRelease(viewport(), Qt::LeftButton, Qt::NoModifier, nearBottom);
 
