@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace velmo {
@@ -96,6 +98,15 @@ struct TooDense {};
 
 // Appends p, refusing the page once the budget is spent.
 void emit(Primitives& out, Primitive p);
+// The same for a shape made in place: moved once, straight into the list (a dense page
+// emits a quarter of a million).
+template <typename Shape>
+    requires(std::is_same_v<Shape, Line> || std::is_same_v<Shape, Circle> ||
+             std::is_same_v<Shape, Rect>)
+void emit(Primitives& out, Shape&& shape) {
+    if (out.size() >= kPrimitiveBudget) throw TooDense{};
+    out.emplace_back(std::in_place_type<Shape>, std::move(shape));
+}
 
 class StepGuard {
   public:
