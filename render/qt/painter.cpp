@@ -95,7 +95,7 @@ bool drawsToPixels(const QPainter& painter) {
 // of a rasterised ellipse, and the offsets keep every dot within 1/8 pixel of its place.
 class DiscStamps {
   public:
-    static constexpr int kPhases = 4;
+    static constexpr int kPhases = 4;  // a power of two: see pick()
 
     DiscStamps(double radiusPx, const QColor& color) : radius_(radiusPx) {
         pad_ = 1;
@@ -121,6 +121,10 @@ class DiscStamps {
                         if (row[x] != 0) ink |= QRect(x, y, 1, 1);
                 }
                 if (ink.isEmpty()) ink = QRect(0, 0, 1, 1);
+                // Whole groups of four pixels, the clear ones past the ink on the right, so
+                // that a stamp is laid four pixels at a time (a clear pixel changes nothing;
+                // copy() makes those past the square clear).
+                ink.setWidth((ink.width() + 3) / 4 * 4);
                 stamps_[py * kPhases + px] = img.copy(ink);
                 inkAt_[py * kPhases + px] = ink.topLeft();
             }
@@ -138,8 +142,16 @@ class DiscStamps {
     // pixel goes.
     const QImage& pick(double x, double y, QPoint& origin) const {
         const auto place = [&](double v, int& at) {
-            const double t = (v - centre_) * kPhases;
-            const double q = std::floor(t + 0.5);
+            const double t = (v - centre_) * kPhases + 0.5;
+            if (std::abs(t) < 1e9) {
+                // Without the library's floor, twice per dot: a whole number's floor division
+                // by four is a shift, its remainder the low bits.
+                const int whole = static_cast<int>(t);
+                const int q = whole - (t < whole);
+                at = q >> 2;
+                return q & (kPhases - 1);
+            }
+            const double q = std::floor(t);
             at = static_cast<int>(std::floor(q / kPhases));
             return static_cast<int>(q - double(at) * kPhases);
         };
