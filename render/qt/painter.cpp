@@ -731,7 +731,7 @@ RasterCostBound rasterCostBound(const std::vector<ResolvedElement>& elements) {
     // larger), none of it below nothing: an element out of view adds nothing there.
     RasterCostBound bound{0, 0, 0};
     for (const ResolvedElement& e : elements) {
-        double elements = 1, edges = 0, area = 0, rows = 0;  // per pixel or square pixel
+        double count = 1, edges = 0, area = 0, rows = 0;  // per pixel or square pixel
         const auto& g = e.geometry;
         const double width = e.filled ? 0 : e.width;
         if (e.filled || width > 0) {
@@ -746,7 +746,7 @@ RasterCostBound rasterCostBound(const std::vector<ResolvedElement>& elements) {
                     if (e.opacity < 1) rows = std::abs(g[3] - g[1]) + width;
                     if (e.dash) {
                         const double period = (*e.dash)[0] + (*e.dash)[1];
-                        if (period > 0) elements += std::min(length / period, kMaxDashes);
+                        if (period > 0) count += std::min(length / period, kMaxDashes);
                     }
                     break;
                 }
@@ -777,7 +777,7 @@ RasterCostBound rasterCostBound(const std::vector<ResolvedElement>& elements) {
         // Not std::max: a part that is not a number must reach the sum, so that the bound
         // settles nothing.
         const auto atLeastNothing = [](double v) { return v < 0 ? 0.0 : v; };
-        bound.fixed += elements * kElementWeight;
+        bound.fixed += count * kElementWeight;
         bound.perPx += atLeastNothing(edges) + atLeastNothing(rows) * kTranslucentRowWeight;
         bound.perPxSquared += atLeastNothing(area);
     }
