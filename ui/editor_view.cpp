@@ -572,10 +572,13 @@ void EditorView::refreshInspector() {
         delete inspectorBody_->takeWidget();
         inspectorPanel_ = nullptr;
     }
+    // Made where the scroll area keeps it: moved there afterwards, every widget in it would
+    // be styled again.
+    QWidget* viewport = inspectorBody_->viewport();
     if (showPage)
-        inspectorPanel_ = new PageSettingsPanel(document_, inspectorBody_);
+        inspectorPanel_ = new PageSettingsPanel(document_, viewport);
     else if (showLibrary)
-        inspectorPanel_ = new TemplateLibraryPanel(document_, *thumbnails_, inspectorBody_);
+        inspectorPanel_ = new TemplateLibraryPanel(document_, *thumbnails_, viewport);
     inspectorShowsPage_ = showPage;
     if (inspectorPanel_) inspectorBody_->setWidget(inspectorPanel_);
 }
