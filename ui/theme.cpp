@@ -341,13 +341,15 @@ struct ShadowSlices {
     int core = 0;    // the box's corner size inside the image
 };
 
-// The alpha of `source` (32-bit) blurred by a Gaussian of the given standard deviation.
-// Made at the first paint. A shadow's box has few distinct rows (those of its rounded
-// corners, the full ones between, the empty ones round it), so each distinct row is
-// blurred along once, and each row of the result is a weighted sum of those: the paper's
-// wide shadow costs a millisecond of the start instead of tens.
-QImage blurredAlpha(const QImage& source, double sigma) {
+// The alpha of `source` (32-bit) blurred by a Gaussian of the given standard deviation,
+// one byte a pixel. Made at the first paint. A shadow's box has few distinct rows (those of
+// its rounded corners, the full ones between, the empty ones round it), so each distinct
+// row is blurred along once, and each row of the result is a weighted sum of those. Rows
+// are told apart by their bytes, before any is turned into numbers: the paper's shadow is
+// made before the first frame is shown.
+std::vector<uchar> blurredAlpha(const QImage& source, double sigma) {
     const int w = source.width(), h = source.height();
+    const auto width = static_cast<std::size_t>(w);
     const int reach = std::max(1, static_cast<int>(std::ceil(sigma * 3)));
     std::vector<double> kernel(2 * reach + 1);
     double sum = 0;
@@ -356,29 +358,29 @@ QImage blurredAlpha(const QImage& source, double sigma) {
     for (double& k : kernel)
         k /= sum;
     // The distinct rows of alpha, and which of them each row is.
-    std::vector<std::vector<double>> rows;
+    std::vector<std::vector<uchar>> rows;
     std::vector<std::size_t> rowOf(static_cast<std::size_t>(h));
+    std::vector<uchar> row(width);
     for (int y = 0; y < h; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(source.constScanLine(y));
-        std::vector<double> row(static_cast<std::size_t>(w));
-        for (int x = 0; x < w; ++x)
-            row[x] = qAlpha(line[x]);
+        for (std::size_t x = 0; x < width; ++x)
+            row[x] = static_cast<uchar>(qAlpha(line[x]));
         const auto same = std::find(rows.begin(), rows.end(), row);
         rowOf[y] = static_cast<std::size_t>(same - rows.begin());
-        if (same == rows.end()) rows.push_back(std::move(row));
+        if (same == rows.end()) rows.push_back(row);
     }
     // Each distinct row blurred along.
-    std::vector<std::vector<double>> across(rows.size(), std::vector<double>(w));
+    std::vector<std::vector<double>> across(rows.size(), std::vector<double>(width));
     for (std::size_t r = 0; r < rows.size(); ++r)
         for (int x = 0; x < w; ++x) {
             double a = 0;
             for (int i = std::max(-reach, -x); i <= std::min(reach, w - 1 - x); ++i)
-                a += rows[r][x + i] * kernel[i + reach];
+                a += double(rows[r][x + i]) * kernel[i + reach];
             across[r][x] = a;
         }
     // Down: the rows within reach, gathered by which distinct row they are.
-    QImage out(w, h, QImage::Format_ARGB32);
-    std::vector<double> weight(rows.size()), line(static_cast<std::size_t>(w));
+    std::vector<uchar> out(width * static_cast<std::size_t>(h));
+    std::vector<double> weight(rows.size()), line(width);
     for (int y = 0; y < h; ++y) {
         std::fill(weight.begin(), weight.end(), 0.0);
         for (int i = std::max(-reach, -y); i <= std::min(reach, h - 1 - y); ++i)
@@ -386,11 +388,11 @@ QImage blurredAlpha(const QImage& source, double sigma) {
         std::fill(line.begin(), line.end(), 0.0);
         for (std::size_t r = 0; r < rows.size(); ++r)
             if (weight[r] != 0)
-                for (int x = 0; x < w; ++x)
+                for (std::size_t x = 0; x < width; ++x)
                     line[x] += across[r][x] * weight[r];
-        auto* pixels = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = 0; x < w; ++x)
-            pixels[x] = qRgba(0, 0, 0, std::clamp(qRound(line[x]), 0, 255));
+        uchar* pixels = out.data() + static_cast<std::size_t>(y) * width;
+        for (std::size_t x = 0; x < width; ++x)
+            pixels[x] = static_cast<uchar>(std::clamp(qRound(line[x]), 0, 255));
     }
     return out;
 }
@@ -417,15 +419,19 @@ const ShadowSlices& shadowSlices(int radius, int blur, QRgb rgba) {
                           radius);
     }
     // A CSS blur radius is twice the Gaussian's standard deviation.
-    const QImage alpha = blurredAlpha(mask, std::max(0.5, blur / 2.0));
+    const std::vector<uchar> alpha = blurredAlpha(mask, std::max(0.5, blur / 2.0));
+    // The shadow's colour at each of the 256 alphas, looked up rather than worked out for
+    // each of the image's pixels.
+    std::array<QRgb, 256> tinted{};
+    for (int a = 0; a < 256; ++a)
+        tinted[a] = qPremultiply(
+            qRgba(qRed(rgba), qGreen(rgba), qBlue(rgba), qRound(a * qAlpha(rgba) / 255.0)));
     s.image = QImage(size, size, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < size; ++y) {
-        const auto* from = reinterpret_cast<const QRgb*>(alpha.constScanLine(y));
+        const uchar* from = alpha.data() + static_cast<std::size_t>(y) * size;
         auto* to = reinterpret_cast<QRgb*>(s.image.scanLine(y));
-        for (int x = 0; x < size; ++x) {
-            const int a = qRound(qAlpha(from[x]) * qAlpha(rgba) / 255.0);
-            to[x] = qPremultiply(qRgba(qRed(rgba), qGreen(rgba), qBlue(rgba), a));
-        }
+        for (int x = 0; x < size; ++x)
+            to[x] = tinted[from[x]];
     }
     return *cache.insert(key, std::move(s));
 }

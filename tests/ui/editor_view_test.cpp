@@ -5,6 +5,9 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+
+#include <cmath>
 
 namespace velmo::testing {
 namespace {
@@ -463,6 +466,90 @@ TEST_F(Looks, DisabledButtonsAreDimAndForbiddenAndExportTurnsRedOnHover) {
     QApplication::sendEvent(exportPdf, &enter);
     QTest::qWait(200);  // the hover fades in over 0.12 s
     EXPECT_EQ(middleLeft().name(), ui::color(ui::Token::Accent).name());
+}
+
+}  // namespace
+}  // namespace velmo::testing
+
+namespace velmo::testing {
+namespace {
+
+// The alpha of a rounded box blurred by a Gaussian, worked out directly over the whole
+// picture: what a shadow's slices, blurred row by distinct row, must come to.
+std::vector<double> gaussianShadow(const QSize& size, const QRectF& box, double radius,
+                                   double blur) {
+    QImage mask(size, QImage::Format_ARGB32);
+    mask.fill(Qt::transparent);
+    {
+        QPainter p(&mask);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::black);
+        p.drawRoundedRect(box, radius, radius);
+    }
+    const double sigma = std::max(0.5, blur / 2);
+    const int reach = static_cast<int>(std::ceil(sigma * 3));
+    std::vector<double> kernel;
+    double sum = 0;
+    for (int i = -reach; i <= reach; ++i)
+        sum += kernel.emplace_back(std::exp(-(i * i) / (2 * sigma * sigma)));
+    const int w = size.width(), h = size.height();
+    std::vector<double> alpha(static_cast<std::size_t>(w * h)), across(alpha.size()),
+        down(alpha.size());
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            alpha[y * w + x] = qAlpha(mask.pixel(x, y));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int i = std::max(-reach, -x); i <= std::min(reach, w - 1 - x); ++i)
+                across[y * w + x] += alpha[y * w + x + i] * kernel[i + reach] / sum;
+    for (int y = 0; y < h; ++y)
+        for (int i = std::max(-reach, -y); i <= std::min(reach, h - 1 - y); ++i)
+            for (int x = 0; x < w; ++x)
+                down[y * w + x] += across[(y + i) * w + x] * kernel[i + reach] / sum;
+    return down;
+}
+
+TEST(Shadows, AreTheBoxBlurredByAGaussianInTheirColour) {
+    struct Case {
+        const char* name;
+        QRectF box;
+        double radius, blur;
+        QColor colour;
+    };
+    const Case cases[] = {
+        {"the paper's", QRectF(100, 100, 200, 200), 2, 60, QColor(60, 40, 18, 36)},
+        {"a wide pill's", QRectF(60, 60, 260, 160), 20, 32, QColor(0, 0, 0, 0x4d)},
+        {"a card's, barely blurred", QRectF(10, 10, 60, 40), 4, 2, QColor(42, 38, 32, 255)},
+    };
+    for (const Case& c : cases) {
+        const QSize size(c.box.right() + c.box.left(), c.box.bottom() + c.box.top());
+        QImage shadow(size, QImage::Format_ARGB32_Premultiplied);
+        shadow.fill(Qt::transparent);
+        {
+            QPainter p(&shadow);
+            ui::paintBoxShadow(p, c.box, c.radius, 0, c.blur, c.colour);
+        }
+        const std::vector<double> expected = gaussianShadow(size, c.box, c.radius, c.blur);
+        int worst = 0, wrongColour = 0;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x) {
+                // Under the box nothing need be painted: the box covers it.
+                if (c.box.adjusted(1, 1, -1, -1).contains(QPointF(x + 0.5, y + 0.5))) continue;
+                // As stored, premultiplied: each channel is the colour's share of the alpha.
+                const QRgb got = reinterpret_cast<const QRgb*>(shadow.constScanLine(y))[x];
+                const double want = expected[y * size.width() + x] * c.colour.alphaF();
+                worst = std::max(worst, std::abs(qAlpha(got) - qRound(want)));
+                for (const auto& [channel, of] : {std::pair{qRed(got), c.colour.red()},
+                                                  {qGreen(got), c.colour.green()},
+                                                  {qBlue(got), c.colour.blue()}})
+                    if (std::abs(channel - of * qAlpha(got) / 255.0) > 1) ++wrongColour;
+            }
+        // Within the few levels that truncating the Gaussian at three deviations and
+        // stretching the slices' middles leave.
+        EXPECT_LE(worst, 2) << c.name;
+        EXPECT_EQ(wrongColour, 0) << c.name;
+    }
 }
 
 }  // namespace
