@@ -200,14 +200,6 @@ bool loadFonts() {
 QString styleSheet() {
     QString s = R"(
 QWidget#app-root { background: @bg; }
-QWidget[class~="topbar"] { background: @bg; border-bottom: 1px solid @line; }
-QWidget[class~="sidebar"], QWidget[class~="right"] { background: @bg-2; }
-QWidget[class~="sidebar"] { border-right: 1px solid @line; }
-QWidget[class~="right"] { border-left: 1px solid @line; }
-QWidget[class~="sidebar-head"] { border-bottom: 1px solid @line-2; }
-QWidget[class~="sidebar-foot"] { border-top: 1px solid @line-2; }
-QWidget[class~="stage-toolbar"] { background: @bg; border-bottom: 1px solid @line; }
-QWidget[class~="right-tabs"] { background: @bg; border-bottom: 1px solid @line; }
 QLabel { color: @ink; background: transparent; }
 QLabel[class~="muted"] { color: @ink-3; }
 QLabel[class~="badge"] { color: @ink-3; background: @panel-2; border-radius: 3px;
