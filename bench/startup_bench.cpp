@@ -89,6 +89,7 @@ int phases(int argc, char** argv, double launched, double mainMs) {
         t = Clock::now();
     };
     velmo::tuneAllocatorForBuilds();
+    std::jthread fontConfiguration = velmo::readFontConfiguration();
     QApplication app(argc, argv);
     mark("application and platform");
     velmo::SingleInstance instance(velmo::editorInstancePaths());
@@ -96,6 +97,8 @@ int phases(int argc, char** argv, double launched, double mainMs) {
     mark("single-instance lock and socket");
     QApplication::setWindowIcon(velmo::ui::applicationIcon());
     mark("window icon");
+    fontConfiguration.join();
+    mark("font configuration waited for");
     velmo::ui::loadFonts();
     QApplication::setFont(velmo::ui::makeFont({velmo::ui::Face::Ui, 13}));
     mark("fonts");

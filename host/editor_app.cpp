@@ -186,6 +186,7 @@ int runEditor(int argc, char** argv, const std::string& open,
     qInstallMessageHandler(messageHandler);
     if (const QString reason = missingDisplay(); !reason.isEmpty()) failed(reason);
     try {
+        std::jthread fontConfiguration = readFontConfiguration();
         Application app(argc, argv);
         QApplication::setApplicationName("velmo");
         QApplication::setApplicationDisplayName("Velmo Studio");
@@ -212,6 +213,7 @@ int runEditor(int argc, char** argv, const std::string& open,
                 break;
         }
         QApplication::setWindowIcon(ui::applicationIcon());
+        fontConfiguration.join();
         ui::loadFonts();
         QApplication::setFont(ui::makeFont({ui::Face::Ui, 13}));
         ui::applyLook(ui::Look::Light);

@@ -5,6 +5,8 @@
 #include "project/kv_store.hpp"
 #include "ui/editor_view.hpp"
 
+#include <fontconfig/fontconfig.h>
+
 #include <filesystem>
 
 namespace velmo {
@@ -29,6 +31,10 @@ EditorStorage openEditorStorage() {
     opened.readOnly = "Changes will not be kept: " + QString::fromStdString(opened.store.error());
     opened.store = std::move(reading);
     return opened;
+}
+
+std::jthread readFontConfiguration() {
+    return std::jthread([] { FcInit(); });
 }
 
 SingleInstance::Paths editorInstancePaths() {

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <thread>
+
 namespace velmo {
 
 class MainWindow;
@@ -24,6 +26,12 @@ struct EditorStorage {
     QString readOnly;
 };
 EditorStorage openEditorStorage();
+
+// Reads the system's font configuration and font caches on a thread of their own. They are
+// read once a process, when a font is first asked for: a tenth of the start, which nothing
+// needs before the fonts are loaded, so it is read beside the platform's set-up. Joined
+// before the first font is loaded.
+std::jthread readFontConfiguration();
 
 // Where the running editor of the storage the editor uses is found (see SingleInstance).
 SingleInstance::Paths editorInstancePaths();

@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config mold
-    nlohmann-json3-dev libsqlite3-dev libqpdf-dev zlib1g-dev
+    nlohmann-json3-dev libsqlite3-dev libqpdf-dev zlib1g-dev libfontconfig-dev
     qt6-base-dev libgl-dev woff2 fonttools
     qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
     libgtest-dev libgmock-dev libbenchmark-dev
