@@ -231,6 +231,8 @@ PreviewCanvas::PreviewCanvas(EditorDocument& document, QWidget* root, Notify not
       store_(document.store()),
       root_(root),
       notify_(std::move(notify)) {
+    // Made while the rest of the window is.
+    prepareDeepShadow(kCorner);
     setClasses(this, "stage-canvas");
     setAccessibleRole(this, QAccessible::Pane);
     setAccessibleName(tr("Preview"));

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QDirIterator>
 #include <QFontDatabase>
-#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -16,6 +15,10 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <future>
+#include <map>
+#include <mutex>
+#include <tuple>
 #include <vector>
 
 namespace velmo::ui {
@@ -389,11 +392,7 @@ std::vector<uchar> blurredAlpha(const QImage& source, double sigma) {
     return out;
 }
 
-const ShadowSlices& shadowSlices(int radius, int blur, QRgb rgba) {
-    static QHash<QString, ShadowSlices> cache;
-    const QString key = QStringLiteral("%1/%2/%3").arg(radius).arg(blur).arg(rgba);
-    auto it = cache.find(key);
-    if (it != cache.end()) return *it;
+ShadowSlices makeShadowSlices(int radius, int blur, QRgb rgba) {
     ShadowSlices s;
     s.margin = blur;
     // The middle of each edge must lie beyond the blur's reach (three standard deviations)
@@ -425,8 +424,33 @@ const ShadowSlices& shadowSlices(int radius, int blur, QRgb rgba) {
         for (int x = 0; x < size; ++x)
             to[x] = tinted[from[x]];
     }
-    return *cache.insert(key, std::move(s));
+    return s;
 }
+
+// Each shadow's slices, made once: on the thread that first paints it, or beforehand on a
+// thread of their own (prepareDeepShadow). Kept for the program's life.
+std::shared_future<ShadowSlices> shadowFuture(int radius, int blur, QRgb rgba, std::launch how) {
+    static std::mutex mutex;
+    static std::map<std::tuple<int, int, QRgb>, std::shared_future<ShadowSlices>> made;
+    const std::lock_guard lock(mutex);
+    auto [it, added] = made.try_emplace({radius, blur, rgba});
+    if (added)
+        it->second = std::async(how, [=] { return makeShadowSlices(radius, blur, rgba); }).share();
+    return it->second;
+}
+
+const ShadowSlices& shadowSlices(int radius, int blur, QRgb rgba) {
+    // The state stays in the map, and with it what get() refers to.
+    return shadowFuture(radius, blur, rgba, std::launch::deferred).get();
+}
+
+QColor deepShade() {
+    // On a dark look the brown shadow would lighten what it falls on: black instead.
+    return currentLook() == Look::Dark ? QColor(0, 0, 0, qRound(0.5 * 255))
+                                       : QColor(60, 40, 18, qRound(0.14 * 255));
+}
+
+constexpr double kDeepOffset = 20, kDeepBlur = 60;
 
 }  // namespace
 
@@ -461,10 +485,12 @@ void paintBoxShadow(QPainter& painter, const QRectF& box, double radius, double 
 }
 
 void paintDeepShadow(QPainter& painter, const QRectF& box, double radius) {
-    // On a dark look the brown shadow would lighten what it falls on: black instead.
-    const QColor shade = currentLook() == Look::Dark ? QColor(0, 0, 0, qRound(0.5 * 255))
-                                                     : QColor(60, 40, 18, qRound(0.14 * 255));
-    paintBoxShadow(painter, box, radius, 20, 60, shade);
+    paintBoxShadow(painter, box, radius, kDeepOffset, kDeepBlur, deepShade());
+}
+
+void prepareDeepShadow(double radius) {
+    shadowFuture(static_cast<int>(std::lround(radius)), static_cast<int>(kDeepBlur),
+                 deepShade().rgba(), std::launch::async);
 }
 
 void setClasses(QWidget* widget, const QString& classes) {

@@ -105,6 +105,10 @@ void paintBoxShadow(QPainter& painter, const QRectF& box, double radius, double 
 // The "deep" shadow of dialogs, menus and the paper: a white inner highlight on the top
 // edge and a soft brown shadow 20 px below, 60 px wide.
 void paintDeepShadow(QPainter& painter, const QRectF& box, double radius);
+// Makes that shadow for a box of that corner radius, in the look worn, on a thread of its
+// own, so that the first paint finds it made while the rest of the window was. A paint that
+// comes first waits for it.
+void prepareDeepShadow(double radius);
 
 // Style classes: a widget carries its classes as the `class` property, a list of names
 // (the first is also its object name when it has none), so that the style sheet selects
