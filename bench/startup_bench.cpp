@@ -35,6 +35,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -91,17 +92,19 @@ int phases(int argc, char** argv, double launched, double mainMs) {
     velmo::tuneAllocatorForBuilds();
     std::jthread fontConfiguration = velmo::readFontConfiguration();
     QApplication app(argc, argv);
+    std::future<std::vector<QImage>> icon =
+        std::async(std::launch::async, velmo::ui::applicationIconImages);
     mark("application and platform");
     velmo::SingleInstance instance(velmo::editorInstancePaths());
     if (instance.start("") != velmo::SingleInstance::Outcome::Primary) return 1;
     mark("single-instance lock and socket");
-    QApplication::setWindowIcon(velmo::ui::applicationIcon());
-    mark("window icon");
     fontConfiguration.join();
     mark("font configuration waited for");
     velmo::ui::loadFonts();
     QApplication::setFont(velmo::ui::makeFont({velmo::ui::Face::Ui, 13}));
     mark("fonts");
+    QApplication::setWindowIcon(velmo::ui::iconOf(icon.get()));
+    mark("window icon (drawn beside those)");
     velmo::ui::applyLook(velmo::ui::Look::Light);
     mark("look (style sheet, palette)");
     velmo::EditorStorage opened = velmo::openEditorStorage();

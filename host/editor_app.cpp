@@ -28,6 +28,7 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <future>
 #include <optional>
 
 namespace velmo {
@@ -188,6 +189,9 @@ int runEditor(int argc, char** argv, const std::string& open,
     try {
         std::jthread fontConfiguration = readFontConfiguration();
         Application app(argc, argv);
+        // Drawn beside the single-instance check and the fonts, which need nothing of it.
+        std::future<std::vector<QImage>> icon =
+            std::async(std::launch::async, ui::applicationIconImages);
         QApplication::setApplicationName("velmo");
         QApplication::setApplicationDisplayName("Velmo Studio");
         QApplication::setApplicationVersion("1.0.0");
@@ -212,10 +216,10 @@ int runEditor(int argc, char** argv, const std::string& open,
             case SingleInstance::Outcome::Primary:
                 break;
         }
-        QApplication::setWindowIcon(ui::applicationIcon());
         fontConfiguration.join();
         ui::loadFonts();
         QApplication::setFont(ui::makeFont({ui::Face::Ui, 13}));
+        QApplication::setWindowIcon(ui::iconOf(icon.get()));
         ui::applyLook(ui::Look::Light);
 
         EditorStorage opened = openEditorStorage();

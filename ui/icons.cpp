@@ -264,11 +264,22 @@ QImage brandIcon(int size) {
     return image;
 }
 
-QIcon applicationIcon() {
-    QIcon icon;
+std::vector<QImage> applicationIconImages() {
+    std::vector<QImage> images;
     for (int size : {16, 32, 48, 128, 256})
-        icon.addPixmap(QPixmap::fromImage(brandIcon(size)));
+        images.push_back(brandIcon(size));
+    return images;
+}
+
+QIcon iconOf(const std::vector<QImage>& images) {
+    QIcon icon;
+    for (const QImage& image : images)
+        icon.addPixmap(QPixmap::fromImage(image));
     return icon;
+}
+
+QIcon applicationIcon() {
+    return iconOf(applicationIconImages());
 }
 
 }  // namespace velmo::ui

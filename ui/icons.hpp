@@ -8,6 +8,8 @@
 #include <QRectF>
 #include <QString>
 
+#include <vector>
+
 class QPainter;
 
 namespace velmo::ui {
@@ -26,5 +28,9 @@ QImage iconImage(const QString& name, int size, const QColor& color, double dpr 
 // drawn at `size` pixels.
 QImage brandIcon(int size);
 QIcon applicationIcon();
+// The application's icon at each size it comes in, drawn: on any thread, once a
+// QGuiApplication exists. `iconOf` makes the icon of them, on the interface thread.
+std::vector<QImage> applicationIconImages();
+QIcon iconOf(const std::vector<QImage>& images);
 
 }  // namespace velmo::ui
