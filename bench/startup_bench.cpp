@@ -101,6 +101,7 @@ int phases(int argc, char** argv, double launched, double mainMs) {
     fontConfiguration.join();
     mark("font configuration waited for");
     velmo::ui::loadFonts();
+    std::jthread faces = velmo::ui::matchFaces();
     QApplication::setFont(velmo::ui::makeFont({velmo::ui::Face::Ui, 13}));
     mark("fonts");
     QApplication::setWindowIcon(velmo::ui::iconOf(icon.get()));

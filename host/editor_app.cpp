@@ -218,6 +218,7 @@ int runEditor(int argc, char** argv, const std::string& open,
         }
         fontConfiguration.join();
         ui::loadFonts();
+        std::jthread faces = ui::matchFaces();
         QApplication::setFont(ui::makeFont({ui::Face::Ui, 13}));
         QApplication::setWindowIcon(ui::iconOf(icon.get()));
         ui::applyLook(ui::Look::Light);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDirIterator>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -198,6 +199,17 @@ bool loadFonts() {
         if (QFontDatabase::addApplicationFont(it.next()) < 0) all = false;
     }
     return all && found > 0;
+}
+
+std::jthread matchFaces() {
+    // One of each family and style the window shows; the sizes do not matter.
+    std::vector<QFont> faces{makeFont({Face::Ui, 13}), makeFont({Face::Mono, 11}),
+                             makeFont({Face::Display, 24}),
+                             makeFont({Face::Display, 16, 400, 0, false, true})};
+    return std::jthread([faces = std::move(faces)] {
+        for (const QFont& face : faces)
+            QFontMetrics(face).height();
+    });
 }
 
 QString styleSheet() {

@@ -10,6 +10,8 @@
 #include <QPalette>
 #include <QString>
 
+#include <thread>
+
 class QPainter;
 class QRectF;
 class QWidget;
@@ -92,6 +94,11 @@ QFont makeFont(const FontSpec& spec);
 // Registers the fonts built into the program. False when one could not be loaded; the
 // fall-backs then stand in for it.
 bool loadFonts();
+
+// Matches the faces once on a thread of their own, after loadFonts: the font database is
+// read, and each family's fall-backs found, once a process for all its threads, and the
+// interface thread has the window to make meanwhile. It waits where it needs them first.
+std::jthread matchFaces();
 
 // The application's style sheet, written from the tokens.
 QString styleSheet();
