@@ -100,9 +100,10 @@ struct TooDense {};
 void emit(Primitives& out, Primitive p);
 // The same for a shape made in place: moved once, straight into the list (a dense page
 // emits a quarter of a million).
-template <typename Shape>
-    requires(std::is_same_v<Shape, Line> || std::is_same_v<Shape, Circle> ||
-             std::is_same_v<Shape, Rect>)
+template <typename T>
+concept PrimitiveShape =
+    std::is_same_v<T, Line> || std::is_same_v<T, Circle> || std::is_same_v<T, Rect>;
+template <PrimitiveShape Shape>
 void emit(Primitives& out, Shape&& shape) {
     if (out.size() >= kPrimitiveBudget) throw TooDense{};
     out.emplace_back(std::in_place_type<Shape>, std::move(shape));

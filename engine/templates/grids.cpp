@@ -376,7 +376,8 @@ SegmentSet hexSegments(const HexLattice& l) {
     const auto distinct = static_cast<std::size_t>(
         std::min(3 * (l.nCols + 3) * (l.nRows + 3), static_cast<double>(kPrimitiveBudget)));
     set.reserve(distinct);
-    set.reserveLookups(distinct);  // every edge is looked up
+    // Every edge is looked up.
+    set.reserveLookups(distinct);
     StepGuard guard;  // hexagons wholly outside the area add nothing
     const auto addHexagon = [&](double cx, double cy) {
         guard.step();

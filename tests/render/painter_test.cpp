@@ -816,18 +816,23 @@ const std::pair<const char*, const char*> kDensest[] = {
     {"pentagrama", R"({"lineGap":1.2,"staffGap":8,"marginX":0,"marginTop":0})"},
 };
 
+// A densest page's elements, at the heaviest line weight, on A4.
+std::vector<ResolvedElement> densestElements(const char* id, const char* params) {
+    const Page page = pageOf(
+        {{"templateId", id}, {"format", "a4"}, {"weight", 0.6}, {"params", Json::parse(params)}});
+    const auto prims = buildPage(page, pageSize(page), page.lineWeight());
+    EXPECT_TRUE(prims) << id;
+    return prims ? resolvePrimitives(*prims, page.ink(), page.lineWeight())
+                 : std::vector<ResolvedElement>{};
+}
+
 // Real pages paint: every template at the densest setting of its sliders, at the heaviest
 // line weight, on A4. The calligraphy page's densest slanted lines are the one exception
 // above 600 dpi: translucent lines that steep are blended row by row, and slowly.
 TEST(RasterBudget, TheDensestSliderSettingsPaint) {
     for (const auto& [id, params] : kDensest) {
-        const Page page = pageOf({{"templateId", id},
-                                  {"format", "a4"},
-                                  {"weight", 0.6},
-                                  {"params", Json::parse(params)}});
-        const auto prims = buildPage(page, pageSize(page), page.lineWeight());
-        ASSERT_TRUE(prims) << id;
-        const auto elements = resolvePrimitives(*prims, page.ink(), page.lineWeight());
+        const auto elements = densestElements(id, params);
+        ASSERT_FALSE(elements.empty()) << id;
         const QRectF sheet(0, 0, 210, 297);
         EXPECT_EQ(rasterRefusal(elements, 600 / 25.4, sheet), std::nullopt) << id;
         if (std::string(id) != "caligrafia") {
@@ -841,15 +846,8 @@ TEST(RasterBudget, TheDensestSliderSettingsPaint) {
 // is not a number leaves the decision to the cost.
 TEST(RasterBudget, TheBoundIsNeverBelowTheCost) {
     std::vector<std::pair<std::string, std::vector<ResolvedElement>>> drawings;
-    for (const auto& [id, params] : kDensest) {
-        const Page page = pageOf({{"templateId", id},
-                                  {"format", "a4"},
-                                  {"weight", 0.6},
-                                  {"params", Json::parse(params)}});
-        const auto prims = buildPage(page, pageSize(page), page.lineWeight());
-        ASSERT_TRUE(prims) << id;
-        drawings.emplace_back(id, resolvePrimitives(*prims, page.ink(), page.lineWeight()));
-    }
+    for (const auto& [id, params] : kDensest)
+        drawings.emplace_back(id, densestElements(id, params));
     const auto element = [](ElementKind kind, std::array<double, 4> g, bool filled, double width,
                             double opacity = 1, std::optional<std::array<double, 2>> dash = {}) {
         ResolvedElement e;
